@@ -1,0 +1,25 @@
+# Test helpers shared by every tests/<subsystem> directory.
+
+if(BUILD_TESTING)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+# Every <name>_test.cpp in the calling directory becomes one test program
+# linked with the given libraries. Each test case runs in a process of its own,
+# so cases that touch process-wide state (locale, log, message table) stay apart.
+function(add_unit_tests)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    get_filename_component(subsystem ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    foreach(source IN LISTS test_sources)
+        get_filename_component(name ${source} NAME_WE)
+        set(target ${subsystem}_${name})
+        add_executable(${target} ${source})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            TEST_PREFIX "${subsystem}."
+            PROPERTIES ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures;SOURCE_DIR=${CMAKE_SOURCE_DIR};LDAPNOINIT=1")
+    endforeach()
+endfunction()
