@@ -20,6 +20,7 @@ function(add_unit_tests)
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             TEST_PREFIX "${subsystem}."
+            NO_PRETTY_VALUES
             PROPERTIES ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures;SOURCE_DIR=${CMAKE_SOURCE_DIR};LDAPNOINIT=1")
     endforeach()
 endfunction()

@@ -8,6 +8,10 @@ extern const char* const CHARCONVTABLE;
 char* currentLocaleName();
 /// malloc'ed charset name for a locale, from the table ("ISO_8859-1:1987" when unnamed).
 char* charsetForLocale(const char* locale);
+/// malloc'ed name of the local charset: what the C library reports for the
+/// environment's LC_CTYPE (set here), or the table's charset for its name when
+/// that report is missing, plain ASCII or unknown to ICU.
+char* localCharset();
 /// toUTF16 set: NUL-terminated text in charset -> malloc'ed UTF-16; clear: the reverse.
 /// NULL on any failure.
 void* convertCharset(const void* input, const char* charset, int toUTF16);

@@ -4,23 +4,34 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/ascii.h"
 
-/// Positions of entries by name (ASCII case ignored), in insertion order,
-/// so first and last lookups do not walk the entries.
+/// Positions of entries by name (ASCII case ignored): the first and the last
+/// of each name, so lookups do not walk the entries. An open-addressing table
+/// keeps large documents (one value per installed file) cache-friendly.
 class InfNameIndex {
 public:
+    /// name must stay valid while indexed (it is the entry's own name).
     void add(std::string_view name, int position);
     /// -1 when the name is absent.
     int first(std::string_view name) const;
     int last(std::string_view name) const;
-    void clear() { positions_.clear(); }
+    void clear();
 
 private:
-    std::unordered_map<std::string_view, std::vector<int>, AsciiCaseHash, AsciiCaseEqual> positions_;
+    struct Slot {
+        size_t hash;
+        std::string_view name;
+        int first;  ///< -1: free slot
+        int last;
+    };
+    const Slot* find(std::string_view name, size_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
 };
 
 struct InfSection;
@@ -83,6 +94,7 @@ const char* infGetHeader(InfSection* section);
 void infSetHeader(InfSection* section, const char* text);
 void infSetValue(InfSection* section, const char* name, const char* text);
 void infAppendValue(InfSection* section, const char* name, const char* text);
+void infAppendValue(InfSection* section, std::string_view name, std::string_view text);
 void infAppendBool(InfSection* section, const char* name, const char* text);
 void infSetBool(InfSection* section, const char* name, const char* text);
 int infListContains(InfSection* section, const char* name, const char* item);
