@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -25,6 +26,15 @@ void swapContent(InfSection& a, InfSection& b) {
     std::swap(a.boolIndex, b.boolIndex);
     std::swap(a.listIndex, b.listIndex);
     std::swap(a.sectionIndex, b.sectionIndex);
+}
+
+/// Runs action on a view of the named section, made when missing; nothing for a NULL name.
+template <typename Action>
+void inSection(InstallInfo& document, const char* section, Action action) {
+    if (section) {
+        std::unique_ptr<InstallInfo> view(document.getOrCreateSection(section));
+        action(*view);
+    }
 }
 
 InfSection* deepCopy(InfSection* source) {
@@ -296,12 +306,7 @@ InstallInfo* InstallInfo::getOrCreateSection(const char* name) {
 }
 
 void InstallInfo::setSectionValue(const char* section, const char* name, const char* value) {
-    if (!section) {
-        return;
-    }
-    InstallInfo* view = getOrCreateSection(section);
-    view->setValue(name, value);
-    delete view;
+    inSection(*this, section, [&](InstallInfo& view) { view.setValue(name, value); });
 }
 
 void InstallInfo::setSectionValue(const char* section, const char* name, const VRString& value) {
@@ -315,12 +320,7 @@ void InstallInfo::setSectionValue(const char* section, const char* name, long va
 }
 
 void InstallInfo::addSectionListItem(const char* section, const char* name, const char* item) {
-    if (!section) {
-        return;
-    }
-    InstallInfo* view = getOrCreateSection(section);
-    view->addListItem(name, item);
-    delete view;
+    inSection(*this, section, [&](InstallInfo& view) { view.addListItem(name, item); });
 }
 
 void InstallInfo::addSectionListItem(const char* section, const char* name, const VRString& item) {
@@ -328,12 +328,7 @@ void InstallInfo::addSectionListItem(const char* section, const char* name, cons
 }
 
 void InstallInfo::addSectionListItems(const char* section, const char* name, char** items) {
-    if (!section) {
-        return;
-    }
-    InstallInfo* view = getOrCreateSection(section);
-    view->addListItems(name, items);
-    delete view;
+    inSection(*this, section, [&](InstallInfo& view) { view.addListItems(name, items); });
 }
 
 void InstallInfo::merge(const char* name, InstallInfo* other) {
