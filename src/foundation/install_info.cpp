@@ -1,9 +1,10 @@
 #include "foundation/install_info.h"
 
+#include "foundation/utc_timestamp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -385,11 +386,5 @@ int InstallInfo::save(const char* path, unsigned fileMode) {
 }
 
 int InstallInfo::utcTimestamp(char* buffer, int size) {
-    if (!buffer || size <= 0) {
-        return 0;
-    }
-    time_t now = time(nullptr);
-    struct tm utc;
-    gmtime_r(&now, &utc);
-    return static_cast<int>(strftime(buffer, static_cast<size_t>(size), "%Y%m%d%H%M%SZ", &utc));
+    return ::utcTimestamp(buffer, size);
 }

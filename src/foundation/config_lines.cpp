@@ -1,0 +1,95 @@
+#include "foundation/config_lines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "foundation/ascii.h"
+#include "foundation/atomic_file.h"
+#include "foundation/file_handles.h"
+
+namespace {
+
+struct Replacement {
+    const char* prefix;
+    const char* line;
+    bool used;
+};
+
+/// The first replacement whose prefix begins the line, NULL when none does.
+Replacement* matchingReplacement(const char* line, std::vector<Replacement>& replacements) {
+    for (Replacement& replacement : replacements) {
+        if (asciiCaseCompareN(line, replacement.prefix, strlen(replacement.prefix)) == 0) {
+            return &replacement;
+        }
+    }
+    return nullptr;
+}
+
+/// The file's lines with the replacements made, or an error result.
+int rewrittenContent(std::vector<Replacement>& replacements, const char* path, std::string& content) {
+    UniqueFile file(fopen(path, "r"));
+    if (!file.get() && errno != ENOENT) {
+        return REPLACE_LINES_UNREADABLE;
+    }
+    if (file.get()) {
+        char* line = nullptr;
+        size_t capacity = 0;
+        ssize_t length;
+        while ((length = getline(&line, &capacity, file.get())) >= 0) {
+            if (Replacement* match = matchingReplacement(line, replacements)) {
+                content.append(match->line).append("\n");
+                match->used = true;
+            } else {
+                content.append(line, static_cast<size_t>(length));
+            }
+        }
+        free(line);
+        if (ferror(file.get())) {
+            return REPLACE_LINES_UNREADABLE;
+        }
+    }
+    bool newLineNeeded = !content.empty() && content.back() != '\n';
+    for (const Replacement& replacement : replacements) {
+        if (!replacement.used) {
+            // A last line without its line break must not run into the appended ones.
+            if (newLineNeeded) {
+                content += '\n';
+                newLineNeeded = false;
+            }
+            content.append(replacement.line).append("\n");
+        }
+    }
+    return REPLACE_LINES_DONE;
+}
+
+}  // namespace
+
+int replaceConfigLines(const char* const* prefixes, const char* const* newLines, const char* path) {
+    if (!prefixes || !newLines || !path) {
+        return REPLACE_LINES_UNWRITABLE;
+    }
+    try {
+        std::vector<Replacement> replacements;
+        for (int i = 0; prefixes[i] && newLines[i]; ++i) {
+            replacements.push_back(Replacement{prefixes[i], newLines[i], false});
+        }
+        std::string content;
+        int result = rewrittenContent(replacements, path, content);
+        if (result != REPLACE_LINES_DONE) {
+            return result;
+        }
+        AtomicFile file(path);
+        if (!file.stream() || fwrite(content.data(), 1, content.size(), file.stream()) != content.size() ||
+            file.commit() != 0) {
+            return REPLACE_LINES_UNWRITABLE;
+        }
+        return REPLACE_LINES_DONE;
+    } catch (const std::bad_alloc&) {
+        return REPLACE_LINES_NO_MEMORY;
+    }
+}

@@ -1,0 +1,70 @@
+#include "foundation/copy_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/file_handles.h"
+
+namespace {
+
+constexpr size_t BLOCK_SIZE = 8192;
+
+int writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int copyBytes(int to, int from) {
+    char block[BLOCK_SIZE];
+    for (;;) {
+        ssize_t got = read(from, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        if (int error = writeAll(to, block, static_cast<size_t>(got))) {
+            return error;
+        }
+    }
+}
+
+}  // namespace
+
+int copyFile(const char* destination, const char* source) {
+    if (!destination || !source) {
+        return EINVAL;
+    }
+    UniqueFd from(open(source, O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (!from.valid() || fstat(from.get(), &status) != 0) {
+        return errno;
+    }
+    mode_t permissions = status.st_mode & 0777;
+    UniqueFd to(open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));
+    // An existing destination keeps its old bits unless they are set again,
+    // before any byte of a private file lands in it.
+    if (!to.valid() || fchmod(to.get(), permissions) != 0) {
+        return errno;
+    }
+    if (int error = copyBytes(to.get(), from.get())) {
+        return error;
+    }
+    return to.reset() ? 0 : errno;
+}

@@ -1,0 +1,34 @@
+#include "installcore/package_keys.h"
+
+const char* const PKG_NAME = "Name";
+const char* const PKG_NICKNAME = "NickName";
+const char* const PKG_VERSION = "Version";
+const char* const PKG_REVISION = "Revision";
+const char* const PKG_BUILDNUMBER = "BuildNumber";
+const char* const PKG_SECURITY = "Security";
+const char* const PKG_COMPATIBLE = "Compatible";
+const char* const PKG_DEPENDENCIES = "Dependencies";
+const char* const PKG_COMPONENTS = "Components";
+const char* const PKG_ARCHIVE = "Archive";
+const char* const PKG_CHECKED = "Checked";
+const char* const PKG_MANDATORY = "Mandatory";
+const char* const PKG_VISIBLE = "Visible";
+const char* const PKG_TYPE = "Type";
+const char* const PKG_APPLYTO = "ApplyTo";
+const char* const PKG_PATCHES = "Patches";
+const char* const PKG_USELDAP = "UseLDAP";
+const char* const PKG_USERDIR_AUTH = "UserDirectoryAuth";
+const char* const PKG_ISQCON = "IsQCON";
+const char* const PKG_PREINSTALL = "PreInstall";
+const char* const PKG_POSTINSTALL = "PostInstall";
+const char* const PKG_PREUNINSTALL = "PreUnInstall";
+const char* const PKG_POSTUNINSTALL = "PostUnInstall";
+const char* const PKG_START_PROGRAM = "StartProgram";
+const char* const PKG_FORCE_XPRESS = "ForceExpressInstall";
+const char* const PKG_UPDATE_LDIF = "UpdateLdif";
+const char* const PKG_BACKUPFILES = "BackupFiles";
+const char* const PKG_RESTOREFILES = "RestoreFiles";
+const char* const PKG_KEEPFILES = "KeepFiles";
+const char* const PKG_KEEPDIRS = "KeepDirectories";
+const char* const PKG_SCHEMAVERSION = "LdapSchemaVersion";
+const char* const PKG_VENDOR = "Vendor";

@@ -1,0 +1,116 @@
+// Product: one installable component, sub-component, or the package itself, over its .inf data.
+#pragma once
+
+#include <memory>
+
+#include "foundation/install_info.h"
+#include "foundation/vr_string.h"
+#include "installcore/product_list.h"
+
+/// A node of a package tree. The package is the root, its children the
+/// components of setup.inf, theirs the sub-components of each description.
+/// The flags are plain ints set by selection and by the programs' phases;
+/// a failed Product counts as not selected everywhere.
+class Product {
+public:
+    Product();
+    /// Over .inf data that the caller keeps alive and frees.
+    explicit Product(InstallInfo* info);
+    /// Over .inf data that the Product frees with itself.
+    explicit Product(std::unique_ptr<InstallInfo> info);
+    ~Product();
+    Product(const Product&) = delete;
+    Product& operator=(const Product&) = delete;
+
+    /// Clears the Product and its flags; a new empty children list.
+    void reset();
+    /// Drops the .inf data and deletes the children and the file log.
+    void clear();
+
+    /// Reads directory/fileName as a package description and loads its components.
+    /// 0, or -1 when nothing could be loaded.
+    int loadPackage(const VRString& directory, const char* fileName);
+    /// Loads the sections named by the document's "Packages" list as components,
+    /// each with the sections named by its "Components" list as sub-components.
+    /// The document stays the caller's. 0, or -1 when it holds no package.
+    int loadPackage(InstallInfo* document);
+    /// Reads directory/componentFile as the description of the component listed as nickname.
+    int loadComponent(const VRString& directory, const char* componentFile, const char* nickname);
+
+    InstallInfo* info() const { return info_; }
+    const char* get(const char* key) const;
+    void set(const char* key, const char* value);
+
+    /// 2 for "Patch", 1 for "Update", 0 otherwise.
+    int type() const;
+    /// 1 when its NickName is nickname (ASCII case ignored); 0 for NULL.
+    int hasNickname(const char* nickname) const;
+    /// 1 when the key's value is "True" (ASCII case ignored).
+    int isTrue(const char* key) const;
+    int isChecked() const;
+    int isMandatory() const;
+    int isVisible() const;
+
+    /// Selects the Product when it is checked, mandatory or has children, and
+    /// then the defaults of its children.
+    void selectDefaults();
+    /// selected = 1 / 0 on the Product and every descendant; returns the child count.
+    int selectAll();
+    int unselectAll();
+
+    ProductList* children() const { return children_.get(); }
+    int childCount() const;
+    int visibleChildCount() const;
+    Product* child(int index) const;
+    Product* findChild(const char* nickname) const;
+
+    /// nickname -> required version for each item of the list key ("4.0" when
+    /// an item names no version); NULL when there is nothing.
+    std::unique_ptr<InstallInfo> getVersionList(const char* listKey);
+    /// Appends every leaf below this Product, in tree order, to a referring list.
+    void collectLeaves(ProductList* list);
+
+    /// Against an installed copy: 1 newer and compatible, -1 newer but the
+    /// installed version is too old to replace, -2 older, else 0 or the
+    /// build-number comparison when buildCheck is set.
+    int compareVersion(const Product* installed, int buildCheck) const;
+    /// Negative when this security level is below the other's; 0 when levels
+    /// are not compared.
+    int compareSecurity(const Product* other) const;
+    /// 1 when version, security, build number and revision all equal the installed copy's.
+    int isIdentical(const Product* installed) const;
+
+    /// Creates "Destination" (mode 0755) and copies each of the "Files" numbered
+    /// files "File1", "File2", ... from "Location" into it, mode 0770.
+    /// 0, or -1 at the first failure.
+    int installNumberedFiles();
+
+    unsigned int sizeKB() const { return sizeKB_; }
+    void setSizeKB(unsigned int kb) { sizeKB_ = kb; }
+    InstallInfo* fileLog() const { return fileLog_.get(); }
+    void setFileLog(std::unique_ptr<InstallInfo> fileLog) { fileLog_ = std::move(fileLog); }
+    const VRString& setupDir() const { return setupDir_; }
+    void setSetupDir(const VRString& directory) { setupDir_ = directory; }
+
+    /// 0 turns the comparison of security levels off for the whole run.
+    static int _needSecurity;
+
+    int selected = 0;
+    int failed = 0;
+    int preConfigured = 0;
+    int installed = 0;
+    int versionOk = 1;
+    int securityOk = 1;
+    int older = 0;
+    int identical = 0;
+
+private:
+    void adopt(std::unique_ptr<InstallInfo> info);
+
+    InstallInfo* info_ = nullptr;
+    std::unique_ptr<InstallInfo> ownedInfo_;
+    std::unique_ptr<ProductList> children_;
+    std::unique_ptr<InstallInfo> fileLog_;
+    VRString setupDir_;
+    unsigned int sizeKB_ = 0;
+};

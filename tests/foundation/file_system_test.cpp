@@ -1,0 +1,325 @@
+#include <cerrno>
+#include <set>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "foundation/copy_file.h"
+#include "foundation/directory_iterators.h"
+#include "foundation/file_checks.h"
+#include "foundation/make_directories.h"
+#include "foundation/remove_tree.h"
+#include "support/child_process.h"
+#include "support/file_text.h"
+#include "support/isolation.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::runInChild;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+bool exists(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+/// A temporary directory that the user nobody may enter.
+class SharedTempDir : public TempDir {
+public:
+    SharedTempDir() { chmod(path().c_str(), 0755); }
+};
+
+/// Runs body as the user nobody in a child; its return value is the exit code.
+int asNobody(const std::function<int()>& body) {
+    auto result = runInChild([&] { return testsupport::becomeNobody() ? body() : 100; });
+    EXPECT_NE(result.exitCode, 100) << "could not become nobody";
+    return result.exitCode;
+}
+
+void makeSocket(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+std::set<std::string> iterate(int (*next)(int, const char*, char*, size_t, const char*), const std::string& dir,
+                              const char* prefix) {
+    std::set<std::string> names;
+    char name[256];
+    for (int more = 0; next(more, dir.c_str(), name, sizeof name, prefix); more = 1) {
+        names.insert(name);
+    }
+    return names;
+}
+
+int allEntries(int more, const char* dir, char* name, size_t size, const char*) {
+    return listDirEntries(more, dir, name, size);
+}
+
+}  // namespace
+
+TEST(FileChecks, KindsOfPaths) {
+    TempDir dir;
+    writeFile(dir.file("file"), "x");
+    mkdir(dir.file("dir").c_str(), 0755);
+    symlink(dir.file("dir").c_str(), dir.file("link-to-dir").c_str());
+    symlink(dir.file("file").c_str(), dir.file("link-to-file").c_str());
+    symlink(dir.file("missing").c_str(), dir.file("dangling").c_str());
+    makeSocket(dir.file("socket"));
+
+    struct Case {
+        const char* name;
+        int directory, nonDirectory, exists;
+    } cases[] = {
+        {"file", 0, 1, 1},         {"dir", 1, 0, 1},      {"link-to-dir", 1, 0, 1}, {"link-to-file", 0, 1, 1},
+        {"dangling", 0, 0, 0},     {"missing", 0, 0, 0},  {"socket", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.file(c.name);
+        EXPECT_EQ(isDirectory(path.c_str()), c.directory) << c.name;
+        EXPECT_EQ(isNonDirectory(path.c_str()), c.nonDirectory) << c.name;
+        EXPECT_EQ(fileExists(path.c_str()), c.exists) << c.name;
+    }
+    EXPECT_EQ(isDirectory(nullptr), 0);
+    EXPECT_EQ(isNonDirectory(nullptr), 0);
+    EXPECT_EQ(fileExists(nullptr), 0);
+}
+
+TEST(FileChecks, ServerRootMarkerAndServerDirectories) {
+    TempDir root;
+    EXPECT_EQ(isServerRoot(root.path().c_str()), 0);
+    writeFile(root.file(".kelvora"), "");
+    EXPECT_EQ(isServerRoot(root.path().c_str()), 1);
+    EXPECT_EQ(isServerRoot(nullptr), 0);
+
+    for (const char* name : {"admin-serv", "admserv", "setup", "userdb"}) {
+        TempDir candidate;
+        writeFile(candidate.file(name), "a file does not count");
+        EXPECT_EQ(hasServerFiles(candidate.path().c_str()), 0) << name;
+        unlink(candidate.file(name).c_str());
+        mkdir(candidate.file(name).c_str(), 0755);
+        EXPECT_EQ(hasServerFiles(candidate.path().c_str()), 1) << name;
+    }
+    TempDir other;
+    mkdir(other.file("bin").c_str(), 0755);
+    EXPECT_EQ(hasServerFiles(other.path().c_str()), 0);
+    EXPECT_EQ(hasServerFiles(nullptr), 0);
+}
+
+TEST(FileChecks, EmptyDirectoriesWithAndWithoutLostFound) {
+    TempDir dir;
+    EXPECT_EQ(isEmptyDirectory(dir.path().c_str()), 1);
+    EXPECT_EQ(dirIsEmpty(dir.path().c_str()), 1);
+    mkdir(dir.file("lost+found").c_str(), 0700);
+    EXPECT_EQ(isEmptyDirectory(dir.path().c_str()), 1);
+    EXPECT_EQ(dirIsEmpty(dir.path().c_str()), 0);
+    writeFile(dir.file(".hidden"), "");
+    EXPECT_EQ(isEmptyDirectory(dir.path().c_str()), 0);
+    EXPECT_EQ(isEmptyDirectory(dir.file("missing").c_str()), 0);
+    EXPECT_EQ(dirIsEmpty(nullptr), 0);
+}
+
+TEST(FileChecks, WritableIsAskedForTheRealUser) {
+    SharedTempDir dir;
+    writeFile(dir.file("roots"), "");
+    chmod(dir.file("roots").c_str(), 0644);
+    EXPECT_EQ(isWritable(dir.file("roots").c_str()), 1);
+    std::string path = dir.file("roots");
+    EXPECT_EQ(asNobody([&] { return isWritable(path.c_str()); }), 0);
+    EXPECT_EQ(isWritable(nullptr), 0);
+}
+
+TEST(MakeDirectories, CreatesEveryMissingDirectoryWithTheMode) {
+    TempDir dir;
+    umask(0);
+    std::string path = dir.file("a/b/c");
+    EXPECT_EQ(makeDirectories(path.c_str(), 0750), 0);
+    for (const char* part : {"a", "a/b", "a/b/c"}) {
+        EXPECT_TRUE(isDirectory(dir.file(part).c_str())) << part;
+        EXPECT_EQ(permissionsOf(dir.file(part)), 0750u) << part;
+    }
+    std::string trailing = dir.file("d/e/");
+    EXPECT_EQ(makeDirectories(trailing.c_str(), 0755), 0);
+    EXPECT_TRUE(isDirectory(dir.file("d/e").c_str()));
+}
+
+TEST(MakeDirectories, ExistingWritableDirectoryCreatesNothing) {
+    TempDir dir;
+    mkdir(dir.file("a").c_str(), 0755);
+    EXPECT_EQ(makeDirectories(dir.file("a").c_str(), 0755), 0);
+    EXPECT_EQ(makeDirectories(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(dirIsEmpty(dir.file("a").c_str()), 1);
+}
+
+TEST(MakeDirectories, ResultCodes) {
+    SharedTempDir dir;
+    writeFile(dir.file("plain"), "");
+    mkdir(dir.file("roots").c_str(), 0755);
+    mkdir(dir.file("nobodys").c_str(), 0755);
+    chown(dir.file("nobodys").c_str(), 65534, 65534);
+
+    EXPECT_EQ(makeDirectories(dir.file("plain/x/y").c_str(), 0755), MKDIRS_NOT_A_DIRECTORY);
+    EXPECT_EQ(makeDirectories(dir.file("plain").c_str(), 0755), MKDIRS_NOT_A_DIRECTORY);
+    EXPECT_EQ(makeDirectories("/proc/kv-no-directory-here/x", 0755), MKDIRS_MKDIR_FAILED);
+    EXPECT_EQ(makeDirectories(nullptr, 0755), MKDIRS_MKDIR_FAILED);
+
+    struct Case {
+        std::string path;
+        int expected;
+    } asNobodyCases[] = {
+        {dir.file("roots"), MKDIRS_NOT_WRITABLE},
+        {dir.file("roots/new"), MKDIRS_MKDIR_FAILED},
+        {dir.file("nobodys/new/deeper"), MKDIRS_DONE},
+        {dir.file("plain/x"), MKDIRS_NOT_A_DIRECTORY},
+    };
+    for (const Case& c : asNobodyCases) {
+        int code = asNobody([&] { return -makeDirectories(c.path.c_str(), 0755); });
+        EXPECT_EQ(-code, c.expected) << c.path;
+    }
+    EXPECT_TRUE(isDirectory(dir.file("nobodys/new/deeper").c_str()));
+}
+
+TEST(RemoveTree, RemovesFilesDirectoriesAndLinksButNoLinkTarget) {
+    TempDir dir;
+    mkdir(dir.file("outside").c_str(), 0755);
+    writeFile(dir.file("outside/keep"), "keep");
+    mkdir(dir.file("top").c_str(), 0755);
+    mkdir(dir.file("top/sub").c_str(), 0755);
+    mkdir(dir.file("top/sub/empty").c_str(), 0700);
+    writeFile(dir.file("top/sub/file"), "x");
+    writeFile(dir.file("top/file"), "y");
+    symlink(dir.file("outside").c_str(), dir.file("top/sub/link-to-dir").c_str());
+    symlink(dir.file("outside/keep").c_str(), dir.file("top/link-to-file").c_str());
+    symlink("nowhere", dir.file("top/dangling").c_str());
+
+    EXPECT_EQ(removeTree(dir.file("top").c_str()), 0);
+    EXPECT_FALSE(exists(dir.file("top")));
+    EXPECT_EQ(readFile(dir.file("outside/keep")), "keep");
+}
+
+TEST(RemoveTree, LinkAtTheTopIsRemovedItself) {
+    for (const char* suffix : {"", "/"}) {
+        TempDir dir;
+        mkdir(dir.file("target").c_str(), 0755);
+        writeFile(dir.file("target/keep"), "keep");
+        symlink(dir.file("target").c_str(), dir.file("link").c_str());
+
+        EXPECT_EQ(removeTree((dir.file("link") + suffix).c_str()), 0) << suffix;
+        EXPECT_FALSE(exists(dir.file("link"))) << suffix;
+        EXPECT_EQ(readFile(dir.file("target/keep")), "keep") << suffix;
+    }
+}
+
+TEST(RemoveTree, FileMissingPathAndRefusedRemoval) {
+    SharedTempDir dir;
+    writeFile(dir.file("file"), "");
+    EXPECT_EQ(removeTree(dir.file("file").c_str()), 0);
+    EXPECT_FALSE(exists(dir.file("file")));
+    EXPECT_EQ(removeTree(dir.file("missing").c_str()), -1);
+    EXPECT_EQ(removeTree(nullptr), -1);
+
+    mkdir(dir.file("roots").c_str(), 0755);
+    writeFile(dir.file("roots/file"), "");
+    std::string path = dir.file("roots");
+    EXPECT_EQ(asNobody([&] { return -removeTree(path.c_str()); }), 1);
+    EXPECT_TRUE(exists(dir.file("roots/file")));
+}
+
+TEST(CopyFile, CopiesEveryByteWithTheSourcesPermissions) {
+    TempDir dir;
+    umask(022);
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += static_cast<char>(i * 7);
+    }
+    writeFile(dir.file("private"), bytes);
+    chmod(dir.file("private").c_str(), 0600);
+    writeFile(dir.file("old-copy"), "old and longer than nothing");
+    chmod(dir.file("old-copy").c_str(), 0644);
+
+    for (const char* destination : {"new-copy", "old-copy"}) {
+        EXPECT_EQ(copyFile(dir.file(destination).c_str(), dir.file("private").c_str()), 0) << destination;
+        EXPECT_EQ(readFile(dir.file(destination)), bytes) << destination;
+        EXPECT_EQ(permissionsOf(dir.file(destination)), 0600u) << destination;
+    }
+    writeFile(dir.file("empty"), "");
+    EXPECT_EQ(copyFile(dir.file("old-copy").c_str(), dir.file("empty").c_str()), 0);
+    EXPECT_EQ(readFile(dir.file("old-copy")), "");
+}
+
+TEST(CopyFile, DoesNotWriteThroughALinkAtTheDestination) {
+    TempDir dir;
+    writeFile(dir.file("source"), "new");
+    writeFile(dir.file("victim"), "untouched");
+    symlink(dir.file("victim").c_str(), dir.file("destination").c_str());
+
+    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), ELOOP);
+    EXPECT_EQ(readFile(dir.file("victim")), "untouched");
+}
+
+TEST(CopyFile, FailingStepGivesItsErrorNumber) {
+    TempDir dir;
+    writeFile(dir.file("source"), "x");
+    EXPECT_EQ(copyFile(dir.file("copy").c_str(), dir.file("missing").c_str()), ENOENT);
+    EXPECT_EQ(copyFile(dir.file("no/such/dir").c_str(), dir.file("source").c_str()), ENOENT);
+    EXPECT_EQ(copyFile(dir.file("copy").c_str(), dir.path().c_str()), EISDIR);
+    EXPECT_EQ(copyFile(nullptr, dir.file("source").c_str()), EINVAL);
+}
+
+TEST(DirectoryIterators, ListEntriesAndSubdirectories) {
+    TempDir dir;
+    writeFile(dir.file("file"), "");
+    mkdir(dir.file("slapd-one").c_str(), 0755);
+    mkdir(dir.file("slapd-two").c_str(), 0755);
+    mkdir(dir.file("other").c_str(), 0755);
+    symlink(dir.file("other").c_str(), dir.file("slapd-link").c_str());
+    writeFile(dir.file("slapd-file"), "");
+
+    EXPECT_EQ(iterate(allEntries, dir.path(), nullptr),
+              (std::set<std::string>{"file", "slapd-one", "slapd-two", "other", "slapd-link", "slapd-file"}));
+    EXPECT_EQ(iterate(listSubdirectories, dir.path(), nullptr),
+              (std::set<std::string>{"slapd-one", "slapd-two", "other", "slapd-link"}));
+    EXPECT_EQ(iterate(listSubdirectories, dir.path(), "slapd-"),
+              (std::set<std::string>{"slapd-one", "slapd-two", "slapd-link"}));
+    EXPECT_EQ(iterate(listSubdirectories, dir.path(), "SLAPD-"), std::set<std::string>{});
+    EXPECT_EQ(iterate(allEntries, dir.file("missing"), nullptr), std::set<std::string>{});
+}
+
+TEST(DirectoryIterators, TheTwoIteratorsRunIndependentlyAndRestart) {
+    TempDir dir;
+    mkdir(dir.file("a").c_str(), 0755);
+    mkdir(dir.file("b").c_str(), 0755);
+    char entry[256], subdirectory[256];
+    ASSERT_EQ(listDirEntries(0, dir.path().c_str(), entry, sizeof entry), 1);
+    ASSERT_EQ(listSubdirectories(0, dir.path().c_str(), subdirectory, sizeof subdirectory, nullptr), 1);
+    ASSERT_EQ(listSubdirectories(1, nullptr, subdirectory, sizeof subdirectory, nullptr), 1);
+    EXPECT_EQ(listSubdirectories(1, nullptr, subdirectory, sizeof subdirectory, nullptr), 0);
+    ASSERT_EQ(listDirEntries(1, nullptr, entry, sizeof entry), 1);
+    EXPECT_EQ(listDirEntries(1, nullptr, entry, sizeof entry), 0);
+    EXPECT_EQ(listDirEntries(1, nullptr, entry, sizeof entry), 0);
+
+    EXPECT_EQ(iterate(allEntries, dir.path(), nullptr), (std::set<std::string>{"a", "b"}));
+}
+
+TEST(DirectoryIterators, NameIsCutToTheBuffer) {
+    TempDir dir;
+    writeFile(dir.file("longname"), "");
+    char name[5];
+    ASSERT_EQ(listDirEntries(0, dir.path().c_str(), name, sizeof name), 1);
+    EXPECT_STREQ(name, "long");
+}
