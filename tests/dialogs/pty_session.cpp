@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "support/child_process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,6 +12,8 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/child_process.h"
 
 namespace dialogtest {
 
@@ -141,13 +145,7 @@ PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string&
         }
     }
     parseReports(reports, result.reports);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    testsupport::waitForChild(pid, result.exitCode, result.signal);
     return result;
 }
 

@@ -67,17 +67,18 @@ ChildResult spawn(const std::function<void()>& inChild, const std::string& input
     close(err[1]);
     close(in[0]);
     drain(out[0], err[0], in[1], input, result);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    waitForChild(pid, result.exitCode, result.signal);
     return result;
 }
 
 }  // namespace
+
+void waitForChild(int pid, int& exitCode, int& signal) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
 ChildResult runInChild(const std::function<int()>& body, const std::string& input) {
     return spawn([&] {

@@ -14,6 +14,10 @@ struct ChildResult {
     std::string err;       ///< everything written to standard error
 };
 
+/// Waits for pid and reports how it ended: its exit code (-1 when it did not
+/// exit normally) and the signal that ended it (0 when none).
+void waitForChild(int pid, int& exitCode, int& signal);
+
 /// Forks, runs body in the child (its return value is the exit code) and
 /// waits. Standard input is the given text; output and errors are captured.
 ChildResult runInChild(const std::function<int()>& body, const std::string& input = "");
