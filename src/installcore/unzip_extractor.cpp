@@ -1,0 +1,288 @@
+#include "installcore/unzip_extractor.h"
+
+#include "installcore/unzip_member_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace {
+
+std::string hex(uint32_t value) {
+    char text[9];
+    snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+std::string trimmedTarget(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    return trimmed;
+}
+
+mode_t currentCreationMask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+bool isDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+}  // namespace
+
+ArchiveExtractor::ArchiveExtractor(ZipArchive& archive, TargetTree& tree, const TakenHooks& hooks,
+                                   UnzipReport& report, const std::string& targetPath)
+    : archive_(archive),
+      tree_(tree),
+      hooks_(hooks),
+      report_(report),
+      targetPath_(trimmedTarget(targetPath)),
+      creationMask_(currentCreationMask()) {}
+
+void ArchiveExtractor::run() {
+    uint64_t count = archive_.memberCount();
+    uint64_t unsupported = 0;
+    for (uint64_t index = 0; index < count; ++index) {
+        MemberInfo info;
+        if (!archive_.describe(index, info)) {
+            report_.fail(kUnzipMemberError, "cannot read member " + std::to_string(index) + ": " + archive_.error());
+            continue;
+        }
+        Outcome outcome = extract(info);
+        if (outcome == Outcome::stop) {
+            break;
+        }
+        if (outcome == Outcome::unsupported) {
+            ++unsupported;
+        }
+    }
+    if (count > 0 && unsupported == count) {
+        report_.raise(kUnzipNothingExtractable);
+    }
+    applyDirectoryAttributes();
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::extract(const MemberInfo& info) {
+    MemberPath path = checkMemberName(info.name);
+    switch (path.verdict) {
+    case MemberPath::Verdict::empty:
+        return Outcome::done;
+    case MemberPath::Verdict::absolute:
+    case MemberPath::Verdict::climbsOut:
+        report_.fail(kUnzipMemberError, "refusing " + info.name + ": its path leaves the target directory");
+        return Outcome::failed;
+    case MemberPath::Verdict::ok:
+        break;
+    }
+    std::string hookPath = targetPath_ + "/" + joinComponents(path.components, path.components.size());
+    if (info.kind == MemberKind::directory) {
+        return extractDirectory(info, path, hookPath + "/");
+    }
+    if (info.encrypted) {
+        report_.fail(kUnzipMemberError, "skipping " + hookPath + ": encrypted members are not extracted");
+        return Outcome::unsupported;
+    }
+    if (info.method != ZIP_CM_STORE && info.method != ZIP_CM_DEFLATE && info.method != ZIP_CM_IMPLODE) {
+        report_.fail(kUnzipMemberError,
+                     "skipping " + hookPath + ": unsupported compression method " + std::to_string(info.method));
+        return Outcome::unsupported;
+    }
+    return info.kind == MemberKind::symbolicLink ? extractLink(info, path, hookPath)
+                                                 : extractFile(info, path, hookPath);
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::extractDirectory(const MemberInfo& info, const MemberPath& path,
+                                                             const std::string& hookPath) {
+    if (!enterDirectory(path, path.components.size())) {
+        return Outcome::failed;
+    }
+    // Called for a directory that existed already too; the answer does not matter.
+    if (hooks_.fileBegin) {
+        hooks_.fileBegin(hookPath.c_str(), hooks_.userData, 0, 0);
+    }
+    directories_.push_back({path.components, info.permissions & ~creationMask_, info.modified});
+    return Outcome::done;
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::extractFile(const MemberInfo& info, const MemberPath& path,
+                                                        const std::string& hookPath) {
+    if (!enterDirectory(path, path.components.size() - 1)) {
+        return Outcome::failed;
+    }
+    if (skippedByHook(hookPath, info)) {
+        return Outcome::done;
+    }
+    TemporaryEntry entry;
+    if (!entry.createFile(tree_.directoryFd())) {
+        return writeFailure(hookPath, errno);
+    }
+    int writeError = 0;
+    ReadStatus status = archive_.read(info, [&](const unsigned char* data, size_t size) {
+        if (entry.write(data, size)) {
+            return true;
+        }
+        writeError = errno;
+        return false;
+    });
+    if (status == ReadStatus::refused) {
+        return writeFailure(hookPath, writeError);
+    }
+    if (status != ReadStatus::ok || entry.crc() != info.crc) {
+        return readFailure(status, hookPath, entry.crc(), info.crc);
+    }
+    if (!entry.finishFile(info.permissions & ~creationMask_, info.modified)) {
+        return writeFailure(hookPath, errno);
+    }
+    if (!placeEntry(entry, path.components.back(), hookPath)) {
+        return Outcome::failed;
+    }
+    memberDone(hookPath, info);
+    return Outcome::done;
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::extractLink(const MemberInfo& info, const MemberPath& path,
+                                                        const std::string& hookPath) {
+    if (info.size >= PATH_MAX) {
+        report_.fail(kUnzipMemberError, "refusing " + hookPath + ": the link's target is too long");
+        return Outcome::failed;
+    }
+    std::string target;
+    ReadStatus status = archive_.read(info, [&](const unsigned char* data, size_t size) {
+        target.append(reinterpret_cast<const char*>(data), size);
+        return true;
+    });
+    uint32_t crc = static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const unsigned char*>(target.data()), target.size()));
+    if (status != ReadStatus::ok || crc != info.crc) {
+        return readFailure(status, hookPath, crc, info.crc);
+    }
+    if (!linkStaysInside(target, path.components.size() - 1)) {
+        report_.fail(kUnzipMemberError, "refusing " + hookPath + " -> " + target + ": the link leaves the target directory");
+        return Outcome::failed;
+    }
+    if (!enterDirectory(path, path.components.size() - 1)) {
+        return Outcome::failed;
+    }
+    if (skippedByHook(hookPath, info)) {
+        return Outcome::done;
+    }
+    TemporaryEntry entry;
+    if (!entry.createLink(tree_.directoryFd(), target)) {
+        return writeFailure(hookPath, errno);
+    }
+    const std::string& name = path.components.back();
+    if (!placeEntry(entry, name, hookPath)) {
+        return Outcome::failed;
+    }
+    struct timespec times[2] = {{0, UTIME_OMIT}, info.modified};
+    if (utimensat(tree_.directoryFd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        report_.warn("cannot set the time of " + hookPath + ": " + strerror(errno));
+    }
+    memberDone(hookPath, info);
+    return Outcome::done;
+}
+
+bool ArchiveExtractor::enterDirectory(const MemberPath& path, size_t count) {
+    TargetTree::Status status = tree_.enter(path.components, count);
+    std::string where = targetPath_ + "/" + tree_.failedPath();
+    switch (status) {
+    case TargetTree::Status::ok:
+        return true;
+    case TargetTree::Status::throughLink:
+        report_.fail(kUnzipMemberError, "refusing to write through the symbolic link " + where);
+        break;
+    case TargetTree::Status::notDirectory:
+        report_.fail(kUnzipMemberError, "cannot create " + where + ": a file of that name exists");
+        break;
+    case TargetTree::Status::failed:
+        report_.fail(kUnzipMemberError, "cannot create " + where + ": " + strerror(tree_.error()));
+        break;
+    }
+    return false;
+}
+
+bool ArchiveExtractor::skippedByHook(const std::string& hookPath, const MemberInfo& info) {
+    return hooks_.fileBegin &&
+           hooks_.fileBegin(hookPath.c_str(), hooks_.userData, info.crc, static_cast<long>(info.size)) != 0;
+}
+
+bool ArchiveExtractor::placeEntry(TemporaryEntry& entry, const std::string& name, const std::string& hookPath) {
+    int dirFd = tree_.directoryFd();
+    switch (clearWay(dirFd, name)) {
+    case Clearance::clear:
+        break;
+    case Clearance::movedAside:
+        renamed_ = true;
+        break;
+    case Clearance::blocked:
+        report_.fail(kUnzipMemberError, "can't delete old " + hookPath);
+        return false;
+    }
+    if (!entry.moveTo(name)) {
+        report_.fail(kUnzipMemberError, "cannot create " + hookPath + ": " + strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ArchiveExtractor::memberDone(const std::string& hookPath, const MemberInfo& info) {
+    if (hooks_.fileEnd) {
+        hooks_.fileEnd(hookPath.c_str(), hooks_.userData, info.crc, renamed_ ? 1 : 0);
+    }
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::readFailure(ReadStatus status, const std::string& hookPath, uint32_t crc,
+                                                        uint32_t expectedCrc) {
+    switch (status) {
+    case ReadStatus::ok:
+    case ReadStatus::badCrc:
+        report_.fail(kUnzipMemberError, hookPath + ": bad CRC " + hex(crc) + " (should be " + hex(expectedCrc) + ")");
+        return Outcome::failed;
+    case ReadStatus::unexpectedEnd:
+        report_.fail(kUnzipUnexpectedEnd, hookPath + ": the archive ends inside this member's data");
+        return Outcome::failed;
+    case ReadStatus::noMemory:
+        report_.fail(kUnzipNoMemory, hookPath + ": out of memory");
+        return Outcome::stop;
+    case ReadStatus::badData:
+    case ReadStatus::refused:
+        break;
+    }
+    report_.fail(kUnzipMemberError, hookPath + ": invalid compressed data (" + archive_.error() + ")");
+    return Outcome::failed;
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::writeFailure(const std::string& hookPath, int error) {
+    if (isDiskFull(error)) {
+        report_.fail(kUnzipDiskFull, "disk full while writing " + hookPath);
+        return Outcome::stop;
+    }
+    report_.fail(kUnzipMemberError, "cannot write " + hookPath + ": " + strerror(error));
+    return Outcome::failed;
+}
+
+void ArchiveExtractor::applyDirectoryAttributes() {
+    std::sort(directories_.begin(), directories_.end(), [](const DirectoryAttributes& a, const DirectoryAttributes& b) {
+        return b.components < a.components;  // children before their parents
+    });
+    for (const DirectoryAttributes& directory : directories_) {
+        const std::vector<std::string>& components = directory.components;
+        if (tree_.enter(components, components.size() - 1) != TargetTree::Status::ok) {
+            continue;  // reported when the member was extracted
+        }
+        UniqueFd fd(openat(tree_.directoryFd(), components.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct timespec times[2] = {{0, UTIME_OMIT}, directory.modified};
+        if (!fd || fchmod(fd.get(), directory.permissions) != 0 || futimens(fd.get(), times) != 0) {
+            report_.warn("cannot set the permissions and time of " + targetPath_ + "/" +
+                         joinComponents(components, components.size()) + "/: " + strerror(errno));
+        }
+    }
+}

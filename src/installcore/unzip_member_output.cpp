@@ -1,0 +1,102 @@
+#include "installcore/unzip_member_output.h"
+
+#include "installcore/unzip_signal_hooks.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int kCreateAttempts = 100;
+
+std::string temporaryName() {
+    static unsigned counter = 0;
+    return ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+}  // namespace
+
+TemporaryEntry::~TemporaryEntry() {
+    file_.reset();
+    if (!name_.empty()) {
+        clearPendingTemporary();
+        unlinkat(dirFd_, name_.c_str(), 0);
+    }
+}
+
+bool TemporaryEntry::createFile(int dirFd) {
+    return create(dirFd, nullptr);
+}
+
+bool TemporaryEntry::createLink(int dirFd, const std::string& target) {
+    return create(dirFd, &target);
+}
+
+bool TemporaryEntry::create(int dirFd, const std::string* linkTarget) {
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::string name = temporaryName();
+        bool created;
+        if (linkTarget) {
+            created = symlinkat(linkTarget->c_str(), dirFd, name.c_str()) == 0;
+        } else {
+            file_.reset(openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            created = static_cast<bool>(file_);
+        }
+        if (created) {
+            dirFd_ = dirFd;
+            name_ = std::move(name);
+            setPendingTemporary(dirFd_, name_.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TemporaryEntry::write(const unsigned char* data, size_t size) {
+    crc_ = static_cast<uint32_t>(crc32_z(crc_, data, size));
+    size_ += size;
+    while (size > 0) {
+        ssize_t n = ::write(file_.get(), data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            errno = n == 0 ? ENOSPC : errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool TemporaryEntry::finishFile(mode_t permissions, const struct timespec& modified) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    if (fchmod(file_.get(), permissions) != 0 || futimens(file_.get(), times) != 0) {
+        return false;
+    }
+    return file_.close() == 0;
+}
+
+bool TemporaryEntry::moveTo(const std::string& name) {
+    if (renameat(dirFd_, name_.c_str(), dirFd_, name.c_str()) != 0) {
+        return false;
+    }
+    clearPendingTemporary();
+    name_.clear();
+    return true;
+}
+
+Clearance clearWay(int dirFd, const std::string& name) {
+    struct stat st;
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || unlinkat(dirFd, name.c_str(), 0) == 0) {
+        return Clearance::clear;
+    }
+    std::string aside = name + ".deleteme";
+    return renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0 ? Clearance::movedAside : Clearance::blocked;
+}

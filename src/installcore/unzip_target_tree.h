@@ -1,0 +1,47 @@
+// The extraction directory, entered one component at a time without following symbolic links.
+#pragma once
+
+#include "installcore/unzip_fd.h"
+
+#include <string>
+#include <vector>
+
+/// Directories below the target are opened with openat and O_NOFOLLOW, one
+/// component at a time, so nothing is ever created through a symbolic link,
+/// whoever planted it. The target directory itself is the caller's choice and
+/// may be reached through links.
+class TargetTree {
+public:
+    enum class Status {
+        ok,
+        throughLink,   ///< a component is a symbolic link
+        notDirectory,  ///< a component exists and is not a directory
+        failed,        ///< a system call failed; error() holds errno
+    };
+
+    /// Opens the target directory, creating it and its parents when missing.
+    /// Returns 0 or errno.
+    int open(const std::string& path);
+
+    /// Enters the directory made of the first `count` components, creating
+    /// missing directories (mode 0777 less the file-creation mask). On success
+    /// directoryFd() is that directory until the next call; otherwise
+    /// failedPath() names the component that stopped the walk. The directory
+    /// entered last is kept for the next walk: it is the parent of whatever
+    /// the caller replaces, so it stays valid.
+    Status enter(const std::vector<std::string>& components, size_t count);
+
+    int directoryFd() const { return current_ ? current_.get() : root_.get(); }
+    const std::string& failedPath() const { return failedPath_; }
+    int error() const { return error_; }
+
+private:
+    void forget();
+    Status fail(Status status, const std::vector<std::string>& components, size_t count, int error);
+
+    UniqueFd root_;
+    UniqueFd current_;                      // the directory entered last
+    std::vector<std::string> currentPath_;  // its components
+    std::string failedPath_;
+    int error_ = 0;
+};
