@@ -8,8 +8,9 @@ endif()
 # Every <name>_test.cpp in the calling directory becomes one test program
 # linked with the given libraries. Each test case runs in a process of its own,
 # so cases that touch process-wide state (locale, log, message table) stay apart.
+# TEST_PROPERTIES are further CTest properties of every case (not ENVIRONMENT).
 function(add_unit_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_PROPERTIES" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     get_filename_component(subsystem ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     foreach(source IN LISTS test_sources)
@@ -21,6 +22,10 @@ function(add_unit_tests)
             DISCOVERY_MODE PRE_TEST
             TEST_PREFIX "${subsystem}."
             NO_PRETTY_VALUES
-            PROPERTIES ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures;SOURCE_DIR=${CMAKE_SOURCE_DIR};LDAPNOINIT=1")
+            # One variable per property: a list here would be split into arguments.
+            PROPERTIES
+                ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures"
+                ENVIRONMENT_MODIFICATION "LDAPNOINIT=set:1"
+                ${ARG_TEST_PROPERTIES})
     endforeach()
 endfunction()

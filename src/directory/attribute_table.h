@@ -1,0 +1,38 @@
+// The attributes of one directory entry as the client holds them locally.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Attributes in the order they were first set. Names are compared without regard
+/// to case; values are byte strings (a NUL is an ordinary byte), each kept once,
+/// compared byte for byte, so values that differ only in letter case are both kept.
+class LdapAttributeTable {
+public:
+    struct Attribute {
+        std::string name;
+        std::vector<std::string> values;
+    };
+
+    bool empty() const { return attributes_.empty(); }
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    /// NULL when the attribute is absent.
+    const Attribute* find(std::string_view name) const;
+
+    /// Appends the value unless the attribute holds it; creates the attribute.
+    void add(std::string_view name, std::string_view value);
+    /// The attribute's values become this one value.
+    void set(std::string_view name, std::string_view value);
+    void remove(std::string_view name);
+    void clear() { attributes_.clear(); }
+
+private:
+    Attribute* findOrCreate(std::string_view name);
+
+    std::vector<Attribute> attributes_;
+};
+
+/// True when both hold the same values, in any order.
+bool sameValues(const std::vector<std::string>& a, const std::vector<std::string>& b);
+bool containsValue(const std::vector<std::string>& values, std::string_view value);
