@@ -10,20 +10,31 @@ class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) : fd_(fd) {}
     ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            reset(other.release());
+        }
+        return *this;
+    }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    explicit operator bool() const { return valid(); }
     /// Hands the descriptor over; this object then owns none.
     int release() {
         int fd = fd_;
         fd_ = -1;
         return fd;
     }
-    /// Closes the descriptor now; false when close failed.
-    bool reset() {
-        return fd_ < 0 || close(release()) == 0;
+    /// Closes the descriptor held now and takes fd; false when that close
+    /// failed (a failed close can report a failed write).
+    bool reset(int fd = -1) {
+        int old = fd_;
+        fd_ = fd;
+        return old < 0 || close(old) == 0;
     }
 
 private:

@@ -85,6 +85,39 @@ public:
     /// 0, or -1 at the first failure.
     int installNumberedFiles();
 
+    /// The key's value in the answers section named by the NickName, else in
+    /// the .inf data; NULL when neither holds it.
+    const char* setting(InstallInfo* answers, const char* key) const;
+    /// Saves the "BackupFiles" and "RestoreFiles" files, then extracts each
+    /// "Archive" into the "Destination" (else the server root), recording the
+    /// installed files in the file log. Empty, or the first failure's message.
+    VRString install(const char* serverRoot, const char* sourceDirectory, InstallInfo* answers);
+    /// With a tar program the tar variant, else unzipArchive.
+    VRString extractArchive(const char* target, const char* archive, const char* tarProgram, const char* extra);
+    /// Extracts every member into target with the installer's hooks. Empty, or
+    /// the message of the extractor's exit code.
+    VRString unzipArchive(const char* target, const char* archive);
+    /// Runs tarProgram with flags, the archive and extra (when given) in target;
+    /// "Error untarring archive" when it fails.
+    VRString untarArchive(const char* target, const char* archive, const char* tarProgram, const char* flags,
+                          const char* extra);
+    /// Adds the archive's uncompressed size to sizeKB; prints nothing.
+    void listArchive(const char* archive);
+    /// The size of the Product's archives in KB; 0 without "Archive".
+    int archiveSizeKB(const char* sourceDirectory, InstallInfo* answers);
+    /// Copies each file of the list listKey ("BackupFiles": to name + "." + the
+    /// UTC time in 14 digits, recorded in the file log; "RestoreFiles": to
+    /// name + ".backup"). Relative names are below target.
+    void backupFiles(const char* listKey, const char* target, const char* serverRoot);
+    /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
+    void restoreFiles(const char* base);
+    /// Removes the files and directories of the file log that lie inside the
+    /// server root or the Product's destination, but for the kept ones; 0.
+    int removeFiles(const char* serverRoot);
+    /// Moves the post-uninstall program to serverRoot/<its name>-post, where
+    /// removal does not reach it; program becomes the new path.
+    void renamePostUninstall(const char* serverRoot, VRString& program);
+
     unsigned int sizeKB() const { return sizeKB_; }
     void setSizeKB(unsigned int kb) { sizeKB_ = kb; }
     InstallInfo* fileLog() const { return fileLog_.get(); }

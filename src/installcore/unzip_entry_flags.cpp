@@ -1,6 +1,6 @@
 #include "installcore/unzip_entry_flags.h"
 
-#include "installcore/unzip_fd.h"
+#include "foundation/file_handles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

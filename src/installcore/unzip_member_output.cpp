@@ -80,7 +80,7 @@ bool TemporaryEntry::finishFile(mode_t permissions, const struct timespec& modif
     if (fchmod(file_.get(), permissions) != 0 || futimens(file_.get(), times) != 0) {
         return false;
     }
-    return file_.close() == 0;
+    return file_.reset();
 }
 
 bool TemporaryEntry::moveTo(const std::string& name) {

@@ -1,7 +1,7 @@
 // A member's new entry, written under a temporary name in its directory and put in place only when complete.
 #pragma once
 
-#include "installcore/unzip_fd.h"
+#include "foundation/file_handles.h"
 
 #include <cstdint>
 #include <string>

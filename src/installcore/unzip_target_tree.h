@@ -1,7 +1,7 @@
 // The extraction directory, entered one component at a time without following symbolic links.
 #pragma once
 
-#include "installcore/unzip_fd.h"
+#include "foundation/file_handles.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,73 @@
+// Saving a Product's named files before extraction and putting them back afterwards.
+#include <string>
+#include <unistd.h>
+
+#include "foundation/ascii.h"
+#include "foundation/copy_file.h"
+#include "foundation/install_log.h"
+#include "foundation/make_directories.h"
+#include "foundation/utc_timestamp.h"
+#include "installcore/file_log.h"
+#include "installcore/file_names.h"
+#include "installcore/list_items.h"
+#include "installcore/package_keys.h"
+#include "installcore/product.h"
+
+namespace {
+
+std::string underBase(const char* item, const char* base) {
+    return item[0] == '/' ? std::string(item) : std::string(base) + "/" + item;
+}
+
+/// Year to second in UTC, 14 digits.
+std::string backupSuffix() {
+    char stamp[32];
+    int length = utcTimestamp(stamp, sizeof stamp);
+    return std::string(stamp, length > 0 ? static_cast<size_t>(length - 1) : 0);
+}
+
+/// Records a dated copy in the Product's file log, so that removal deletes it too.
+void recordCopy(const Product& product, const char* serverRoot, const std::string& copy) {
+    std::string logFile = product.get("LogFile") ? product.get("LogFile") : "";
+    size_t slash = logFile.find('/');
+    if (slash == std::string::npos) {
+        return;
+    }
+    std::string directory = logFile.substr(0, slash);
+    std::string name = logFile.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    // On a first installation the log's directory does not exist yet.
+    makeDirectories((std::string(serverRoot) + "/" + SETUP_DIR + "/" + directory).c_str(), 0755);
+    appendProductLog(serverRoot, directory.c_str(), name.c_str(), fileLogKey(copy).c_str());
+}
+
+}  // namespace
+
+void Product::backupFiles(const char* listKey, const char* target, const char* serverRoot) {
+    if (!info()) {
+        return;
+    }
+    const bool dated = asciiEqualsIgnoreCase(listKey, PKG_BACKUPFILES);
+    ListItems items(*info(), listKey);
+    for (char** item = items.get(); item && *item; ++item) {
+        std::string path = underBase(*item, target);
+        std::string copy = path + "." + (dated ? backupSuffix() : std::string("backup"));
+        if (copyFile(copy.c_str(), path.c_str()) == 0 && dated) {
+            recordCopy(*this, serverRoot, copy);
+        }
+    }
+}
+
+void Product::restoreFiles(const char* base) {
+    if (!info()) {
+        return;
+    }
+    ListItems items(*info(), PKG_RESTOREFILES);
+    for (char** item = items.get(); item && *item; ++item) {
+        std::string path = underBase(*item, base);
+        std::string copy = path + ".backup";
+        if (copyFile(path.c_str(), copy.c_str()) == 0) {
+            unlink(copy.c_str());
+        }
+    }
+}

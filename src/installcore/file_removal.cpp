@@ -1,0 +1,107 @@
+// Removing a component's installed files by its file log, and moving its post-uninstall program aside.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/ascii.h"
+#include "foundation/file_handles.h"
+#include "foundation/inf_section.h"
+#include "foundation/path_names.h"
+#include "installcore/file_log.h"
+#include "installcore/file_names.h"
+#include "installcore/installed_tree.h"
+#include "installcore/package_keys.h"
+#include "installcore/product.h"
+
+namespace {
+
+/// The whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& text) {
+    UniqueFile file(fopen(path.c_str(), "rb"));
+    if (!file.get()) {
+        return false;
+    }
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file.get())) > 0) {
+        text.append(block, got);
+    }
+    return !ferror(file.get());
+}
+
+/// Owner of a parsed file log.
+struct ParsedLog {
+    explicit ParsedLog(const std::string& text) : section(parseInfText(text.data(), text.size(), INF_MODE_BLANK)) {}
+    ~ParsedLog() { freeInfSection(section); }
+    ParsedLog(const ParsedLog&) = delete;
+    ParsedLog& operator=(const ParsedLog&) = delete;
+    InfSection* section;
+};
+
+/// The relative path up to and including its last "/"; the whole path when it has none.
+std::string directoryPart(const std::string& relative) {
+    size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? relative : relative.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void Product::renamePostUninstall(const char* serverRoot, VRString& program) {
+    std::string path = program.data() ? program.data() : "";
+    if (path.empty() || path[0] != '/') {
+        path = std::string(serverRoot) + "/" + path;
+    }
+    std::string moved = std::string(serverRoot) + "/" + baseName(path.c_str()).data() + "-post";
+    rename(path.c_str(), moved.c_str());  // a program that is not there is no error
+    program = VRString(moved.c_str());
+}
+
+int Product::removeFiles(const char* serverRoot) {
+    if (const char* program = get(PKG_POSTUNINSTALL); program && *program) {
+        VRString moved(program);
+        renamePostUninstall(serverRoot, moved);
+        set(PKG_POSTUNINSTALL, moved.data());
+    }
+    const char* logFile = get("LogFile");
+    if (!logFile || !*logFile) {
+        return 0;
+    }
+    std::string logPath = std::string(serverRoot) + "/" + SETUP_DIR + "/" + logFile;
+    std::string text;
+    if (!readWholeFile(logPath, text)) {
+        return 0;
+    }
+    ParsedLog log(text);
+
+    // Only what lies inside the server root or the component's own destination goes.
+    std::vector<std::string> bases = {serverRoot};
+    if (const char* destination = get("Destination")) {
+        bases.push_back(destination);
+    }
+    InstalledTree tree(bases);
+    std::vector<std::string> directories;
+    std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
+    for (const char* key : log.section->valueNames) {
+        std::string path = fileLogPath(key);
+        const std::string* base = tree.baseOf(path);
+        if (!base) {
+            continue;
+        }
+        std::string relative = path.substr(base->size() + 1);
+        if (info()->listContains(PKG_KEEPFILES, relative.c_str()) ||
+            info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
+            continue;
+        }
+        if (tree.removeUnlessDirectory(path) == InstalledTree::Removal::directory &&
+            !info()->listContains(PKG_KEEPDIRS, relative.c_str()) && remembered.insert(path).second) {
+            directories.push_back(path);
+        }
+    }
+    unlink(logPath.c_str());
+    for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
+        tree.removeDirectory(*directory);
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+# The installer's side of extraction and the installed-file records: file logs,
+# skip of unchanged files, backup, restore and removal.
+add_library(installcore_files STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/extraction_hooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extraction_messages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_backup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_removal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/installed_tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/product_install.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/product_untar.cpp
+)
+target_link_libraries(installcore_files PUBLIC installcore_model unzip_extractor foundation)

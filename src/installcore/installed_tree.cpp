@@ -1,0 +1,127 @@
+#include "installcore/installed_tree.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+/// The components of a path below its base: no empty or "." components; false for "..".
+bool splitComponents(const std::string& relative, std::vector<std::string>& components) {
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        std::string component = relative.substr(start, end - start);
+        if (component == "..") {
+            return false;
+        }
+        if (!component.empty() && component != ".") {
+            components.push_back(std::move(component));
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+/// The bases as the log's paths start with them: the extractor drops trailing "/".
+std::vector<std::string> normalisedBases(const std::vector<std::string>& bases) {
+    std::vector<std::string> normalised;
+    for (const std::string& base : bases) {
+        if (!base.empty()) {
+            normalised.push_back(withoutTrailingSlashes(base));
+        }
+    }
+    return normalised;
+}
+
+bool isDirectoryAt(int dirFd, const std::string& name) {
+    struct stat status;
+    return fstatat(dirFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+InstalledTree::InstalledTree(const std::vector<std::string>& bases)
+    : bases_(normalisedBases(bases)), baseFds_(bases_.size()) {}
+
+bool InstalledTree::place(const std::string& path, size_t& index, std::vector<std::string>& components) const {
+    for (index = 0; index < bases_.size(); ++index) {
+        const std::string& base = bases_[index];
+        if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/') {
+            components.clear();
+            return splitComponents(path.substr(base.size() + 1), components) && !components.empty();
+        }
+    }
+    return false;
+}
+
+const std::string* InstalledTree::baseOf(const std::string& path) const {
+    size_t index;
+    std::vector<std::string> components;
+    return place(path, index, components) ? &bases_[index] : nullptr;
+}
+
+int InstalledTree::baseFd(size_t index) {
+    std::optional<UniqueFd>& fd = baseFds_[index];
+    if (!fd) {
+        const std::string& base = bases_[index];
+        fd.emplace(open(base.empty() ? "/" : base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return fd->get();
+}
+
+bool InstalledTree::locate(const std::string& path, Entry& entry) {
+    size_t index;
+    std::vector<std::string> components;
+    if (!place(path, index, components)) {
+        return false;
+    }
+    entry.name = components.back();
+    entry.directoryOnly = path.back() == '/';
+    components.pop_back();
+
+    std::string key = std::to_string(index);
+    for (const std::string& component : components) {
+        key += "/" + component;
+    }
+    if (key != parentKey_ || !parentFd_ || !parentFd_->valid()) {
+        parentKey_ = key;
+        parentFd_.emplace(fcntl(baseFd(index), F_DUPFD_CLOEXEC, 0));
+        for (const std::string& component : components) {
+            if (!parentFd_->valid()) {
+                break;
+            }
+            parentFd_.emplace(openat(parentFd_->get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+    }
+    entry.parentFd = parentFd_->get();
+    return entry.parentFd >= 0;
+}
+
+InstalledTree::Removal InstalledTree::removeUnlessDirectory(const std::string& path) {
+    Entry entry;
+    if (!locate(path, entry)) {
+        return Removal::missed;
+    }
+    if (!entry.directoryOnly && unlinkat(entry.parentFd, entry.name.c_str(), 0) == 0) {
+        return Removal::removed;
+    }
+    return isDirectoryAt(entry.parentFd, entry.name) ? Removal::directory : Removal::missed;
+}
+
+void InstalledTree::removeDirectory(const std::string& path) {
+    Entry entry;
+    if (locate(path, entry)) {
+        unlinkat(entry.parentFd, entry.name.c_str(), AT_REMOVEDIR);
+    }
+}

@@ -1,0 +1,150 @@
+// Installing a Product: its settings, the extraction of its archives with the file log, their size.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/make_directories.h"
+#include "foundation/path_names.h"
+#include "installcore/extraction_hooks.h"
+#include "installcore/extraction_messages.h"
+#include "installcore/file_names.h"
+#include "installcore/package_keys.h"
+#include "installcore/product.h"
+#include "installcore/unzip_hooks.h"
+
+namespace {
+
+/// The names of an "Archive" value, separated by commas and blanks.
+std::vector<std::string> archiveNames(const char* value) {
+    std::vector<std::string> names;
+    std::string name;
+    for (const char* c = value; c && *c; ++c) {
+        if (*c == ',' || *c == ' ') {
+            if (!name.empty()) {
+                names.push_back(std::move(name));
+                name.clear();
+            }
+        } else {
+            name += *c;
+        }
+    }
+    if (!name.empty()) {
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool isEmpty(const char* text) {
+    return !text || !*text;
+}
+
+/// sourceDirectory/SourcePath/name; without a SourcePath, sourceDirectory/name.
+std::string archivePath(const Product& product, const char* sourceDirectory, const std::string& name) {
+    const char* sourcePath = product.get("SourcePath");
+    std::string path = std::string(sourceDirectory) + "/";
+    if (!isEmpty(sourcePath)) {
+        path += std::string(sourcePath) + "/";
+    }
+    return path + name;
+}
+
+/// Runs the extractor with the texts as its argument vector.
+int callExtractor(std::vector<std::string> arguments, UnzipHooks& hooks) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return unzipMain(static_cast<int>(arguments.size()), argv.data(), &hooks);
+}
+
+UnzipHooks emptyHooks() {
+    UnzipHooks hooks;
+    memset(&hooks, 0, sizeof hooks);
+    hooks.structLength = sizeof hooks;
+    return hooks;
+}
+
+}  // namespace
+
+const char* Product::setting(InstallInfo* answers, const char* key) const {
+    const char* nickname = get(PKG_NICKNAME);
+    if (answers && nickname) {
+        std::unique_ptr<InstallInfo> section(answers->section(nickname));
+        if (const char* value = section ? section->getValue(key) : nullptr) {
+            return value;  // lives in the answers document, not in the view
+        }
+    }
+    return get(key);
+}
+
+VRString Product::install(const char* serverRoot, const char* sourceDirectory, InstallInfo* answers) {
+    const char* destination = setting(answers, "Destination");
+    const char* target = isEmpty(destination) ? serverRoot : destination;
+    setSetupDir(VRString((std::string(serverRoot) + "/" + SETUP_DIR).c_str()));
+    backupFiles(PKG_BACKUPFILES, target, serverRoot);
+    backupFiles(PKG_RESTOREFILES, target, serverRoot);
+    for (const std::string& name : archiveNames(setting(answers, PKG_ARCHIVE))) {
+        VRString message = extractArchive(target, archivePath(*this, sourceDirectory, name).c_str(), nullptr, nullptr);
+        if (message.data()) {
+            return message;
+        }
+    }
+    return VRString();
+}
+
+VRString Product::extractArchive(const char* target, const char* archive, const char* tarProgram,
+                                 const char* extra) {
+    fflush(stdout);
+    fflush(stderr);
+    if (!isEmpty(tarProgram)) {
+        return untarArchive(target, archive, tarProgram, EXTRACT_FLAGS, extra);
+    }
+    return unzipArchive(target, archive);
+}
+
+VRString Product::unzipArchive(const char* target, const char* archive) {
+    UnzipHooks hooks = emptyHooks();
+    hooks.fileBegin = fileBegin;
+    hooks.fileEnd = fileEnd;
+    hooks.signalHook = unzipSigHandler ? unzipSigHandler : sigHandler;
+    hooks.userData = this;
+
+    const char* logFile = get("LogFile");
+    std::string logPath;
+    if (setupDir().data() && !isEmpty(logFile)) {
+        logPath = std::string(setupDir().data()) + "/" + logFile;
+        if (makeDirectories(dirName(logPath.c_str()).data(), 0755) == MKDIRS_DONE) {
+            setFileLog(std::make_unique<InstallInfo>(logPath.c_str()));
+        }
+    }
+    int code = callExtractor({"setup", "-o", "-qq", archive, "-d", target}, hooks);
+    if (InstallInfo* log = fileLog()) {
+        log->setMode(0);
+        log->save(logPath.c_str());
+        setFileLog(nullptr);
+    }
+    // The extractor has put back the signal actions that were in place before.
+    return VRString(unzipExitMessage(code));
+}
+
+void Product::listArchive(const char* archive) {
+    UnzipHooks hooks = emptyHooks();
+    hooks.unzipEnd = unzipEnd;
+    hooks.userData = this;
+    callExtractor({"setup", "-l", archive}, hooks);
+}
+
+int Product::archiveSizeKB(const char* sourceDirectory, InstallInfo* answers) {
+    const char* archives = setting(answers, PKG_ARCHIVE);
+    if (!archives) {
+        return 0;
+    }
+    setSizeKB(0);
+    for (const std::string& name : archiveNames(archives)) {
+        listArchive(archivePath(*this, sourceDirectory, name).c_str());
+    }
+    return static_cast<int>(sizeKB());
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "installed_files_fixture.h"
+
+using installed::text;
+using testsupport::fileExists;
+using testsupport::readFile;
+
+namespace {
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+/// bin/ with a program and a link, lib/ with a file and lib/sub/ with another, and a top-level file.
+std::unique_ptr<Product> installTree(const installed::Setup& setup, fixture::Keys keys = {}) {
+    setup.writeFile("bin/prog", "program\n", 0755);
+    setup.writeLink("bin/link", "prog");
+    setup.writeFile("lib/a.so", "library\n");
+    setup.writeFile("lib/sub/b.so", "deeper library\n");
+    setup.writeFile("top.txt", "top\n");
+    setup.zip("a.zip", {"bin/", "bin/prog", "bin/link", "lib/", "lib/a.so", "lib/sub/", "lib/sub/b.so", "top.txt"});
+    keys.push_back({"Archive", "a.zip"});
+    auto comp = setup.component(keys);
+    EXPECT_EQ(text(setup.install(*comp)), "");
+    return comp;
+}
+
+}  // namespace
+
+TEST(FileRemoval, EveryLoggedFileAndEmptiedDirectoryGoesWithTheLog) {
+    installed::Setup setup;
+    std::filesystem::create_directories(setup.inRoot("lib"));  // existed before: recorded all the same
+    testsupport::writeFile(setup.inRoot("bin-user.txt"), "not installed\n");
+    auto comp = installTree(setup);
+
+    EXPECT_EQ(comp->removeFiles(setup.root().c_str()), 0);
+    for (const char* gone : {"bin/prog", "bin/link", "bin", "lib/a.so", "lib/sub/b.so", "lib/sub", "lib", "top.txt"}) {
+        EXPECT_FALSE(exists(setup.inRoot(gone))) << gone;
+    }
+    EXPECT_FALSE(exists(setup.logPath()));
+    EXPECT_TRUE(fileExists(setup.inRoot("bin-user.txt")));
+}
+
+TEST(FileRemoval, ADirectoryThatIsNotEmptyStays) {
+    installed::Setup setup;
+    auto comp = installTree(setup);
+    testsupport::writeFile(setup.inRoot("lib/sub/user.data"), "made later\n");
+
+    comp->removeFiles(setup.root().c_str());
+    EXPECT_TRUE(fileExists(setup.inRoot("lib/sub/user.data")));
+    EXPECT_FALSE(exists(setup.inRoot("lib/sub/b.so")));
+    EXPECT_FALSE(exists(setup.inRoot("lib/a.so")));
+    EXPECT_FALSE(exists(setup.inRoot("bin")));
+}
+
+TEST(FileRemoval, KeptFilesAndDirectoriesStay) {
+    installed::Setup setup;
+    auto comp = installTree(setup, {{"KeepFiles", "BIN/PROG"}, {"KeepDirectories", "lib/"}});
+
+    comp->removeFiles(setup.root().c_str());
+    EXPECT_TRUE(fileExists(setup.inRoot("bin/prog")));
+    EXPECT_FALSE(exists(setup.inRoot("bin/link")));
+    // The kept directory and the files directly in it stay; its subdirectories' files do not.
+    EXPECT_TRUE(fileExists(setup.inRoot("lib/a.so")));
+    EXPECT_FALSE(exists(setup.inRoot("lib/sub/b.so")));
+    EXPECT_FALSE(exists(setup.inRoot("lib/sub")));
+    EXPECT_FALSE(exists(setup.inRoot("top.txt")));
+}
+
+TEST(FileRemoval, APathWithABlankIsRemovedAsItselfAndNothingElse) {
+    installed::Setup setup;
+    setup.writeFile("dir/a b.txt", "installed\n");
+    setup.zip("a.zip", {"dir/a b.txt"});
+    std::filesystem::create_directories(setup.inRoot("dir"));
+    testsupport::writeFile(setup.inRoot("dir/a"), "unrelated\n");
+    auto comp = setup.component({{"Archive", "a.zip"}});
+    ASSERT_EQ(text(setup.install(*comp)), "");
+    ASSERT_EQ(setup.log(), "%" + setup.root() + "/dir/a%20b.txt   " + installed::crcOf("installed\n") + "\n");
+
+    comp->removeFiles(setup.root().c_str());
+    EXPECT_FALSE(exists(setup.inRoot("dir/a b.txt")));
+    EXPECT_EQ(readFile(setup.inRoot("dir/a")), "unrelated\n");
+}
+
+TEST(FileRemoval, NothingOutsideTheServerRootOrDestinationIsTouchedAndNoLinkIsFollowed) {
+    installed::Setup setup;
+    const std::string outside = setup.path("outside");
+    std::filesystem::create_directories(outside + "/dir");
+    testsupport::writeFile(outside + "/victim", "not ours\n");
+    testsupport::writeFile(outside + "/dir/victim", "not ours either\n");
+    std::filesystem::create_symlink(outside + "/victim", setup.inRoot("file-link"));
+    std::filesystem::create_symlink(outside + "/dir", setup.inRoot("dir-link"));
+    std::filesystem::create_directories(setup.path("root-sibling"));
+    testsupport::writeFile(setup.path("root-sibling/file"), "prefix but not below\n");
+    std::filesystem::create_directories(setup.logPath().substr(0, setup.logPath().rfind('/')));
+    const std::string root = setup.root();
+    testsupport::writeFile(setup.logPath(), outside + "/victim   1\n" +
+                                                root + "/../outside/victim   2\n" +
+                                                root + "-sibling/file   3\n" +
+                                                root + "/dir-link/victim   4\n" +
+                                                root + "/dir-link/   0\n" +
+                                                root + "/file-link   5\n" +
+                                                root + "   0\n" + root + "/   0\n");
+    auto comp = setup.component();
+
+    comp->removeFiles(root.c_str());
+    EXPECT_EQ(readFile(outside + "/victim"), "not ours\n");
+    EXPECT_EQ(readFile(outside + "/dir/victim"), "not ours either\n");
+    EXPECT_TRUE(fileExists(setup.path("root-sibling/file")));
+    EXPECT_TRUE(exists(setup.inRoot("dir-link")));
+    EXPECT_FALSE(exists(setup.inRoot("file-link")));  // the link itself is an installed entry
+    EXPECT_TRUE(exists(root));
+}
+
+TEST(FileRemoval, TheComponentsOwnDestinationIsCleanedToo) {
+    installed::Setup setup;
+    const std::string destination = setup.path("dest");
+    setup.writeFile("d/file", "in the destination\n");
+    setup.zip("a.zip", {"d/", "d/file"});
+    auto comp = setup.component({{"Archive", "a.zip"}, {"Destination", destination.c_str()}, {"KeepFiles", "d/file"}});
+    ASSERT_EQ(text(setup.install(*comp)), "");
+    ASSERT_TRUE(fileExists(destination + "/d/file"));
+
+    comp->removeFiles(setup.root().c_str());
+    // Kept-file names are relative to the directory the file lies in.
+    EXPECT_TRUE(fileExists(destination + "/d/file"));
+    comp->info()->removeList("KeepFiles");
+    testsupport::writeFile(setup.logPath(), destination + "/d/file   1\n" + destination + "/d/   0\n");
+    comp->removeFiles(setup.root().c_str());
+    EXPECT_FALSE(exists(destination + "/d"));
+}
+
+TEST(FileRemoval, WithoutALogNothingHappens) {
+    installed::Setup setup;
+    testsupport::writeFile(setup.inRoot("file"), "stays\n");
+    EXPECT_EQ(setup.component()->removeFiles(setup.root().c_str()), 0);
+    EXPECT_EQ(fixture::product({{"NickName", "nolog"}})->removeFiles(setup.root().c_str()), 0);
+    EXPECT_TRUE(fileExists(setup.inRoot("file")));
+}
+
+TEST(FileRemoval, ThePostUninstallProgramIsMovedIntoTheServerRootFirst) {
+    installed::Setup setup;
+    setup.writeFile("bin/postun", "#!/bin/sh\n", 0755);
+    setup.zip("a.zip", {"bin/", "bin/postun"});
+    auto comp = setup.component({{"Archive", "a.zip"}, {"PostUnInstall", "bin/postun"}});
+    ASSERT_EQ(text(setup.install(*comp)), "");
+
+    comp->removeFiles(setup.root().c_str());
+    EXPECT_STREQ(comp->get("PostUnInstall"), setup.inRoot("postun-post").c_str());
+    EXPECT_EQ(readFile(setup.inRoot("postun-post")), "#!/bin/sh\n");
+    EXPECT_FALSE(exists(setup.inRoot("bin")));
+
+    VRString absolute(setup.path("elsewhere/run-me").c_str());
+    comp->renamePostUninstall(setup.root().c_str(), absolute);
+    EXPECT_STREQ(absolute.data(), setup.inRoot("run-me-post").c_str());  // a missing program is not reported
+}
