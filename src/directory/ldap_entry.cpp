@@ -6,6 +6,7 @@
 #include "directory/directory_constants.h"
 #include "directory/ldap_session.h"
 #include "foundation/ascii.h"
+#include "foundation/library_memory.h"
 #include "foundation/install_info.h"
 
 namespace {
@@ -15,10 +16,6 @@ const char* const kSearchAttributes[] = {
     "*", "aci", "passwordExpirationTime", "passwordExpWarned", "passwordRetryCount", "retryCountResetTime",
     "accountUnlockTime", "passwordHistory", "passwordAllowChangeTime", "vrUniqueId", "vrLookthroughLimit",
     "vrSizeLimit", "vrTimeLimit", "vrIdleTimeout", "vrRole", "vrRoleDN", "vrAccountLock", nullptr};
-
-char* copyText(const std::string& text) {
-    return strdup(text.c_str());
-}
 
 char** copyTexts(const std::vector<const std::string*>& texts) {
     if (texts.empty()) {

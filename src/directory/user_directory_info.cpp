@@ -10,6 +10,7 @@
 #include "directory/ldap_entry.h"
 #include "directory/ldap_filter.h"
 #include "directory/ldap_status.h"
+#include "foundation/library_memory.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ std::string userDirectoryInfoDn(const char* domain) {
 const std::string* firstValue(const LdapEntry& entry, const char* name) {
     const LdapAttributeTable::Attribute* attribute = entry.attributes().find(name);
     return attribute != nullptr && !attribute->values.empty() ? &attribute->values.front() : nullptr;
-}
-
-char* copyText(const std::string& text) {
-    return strdup(text.c_str());
 }
 
 void clearOutputs(char** url, char** bindDn, char** password) {

@@ -6,19 +6,11 @@
 #include <string_view>
 
 #include "foundation/ascii.h"
+#include "foundation/library_memory.h"
 
 namespace {
 
 constexpr char ITEM_SEPARATORS[] = ", ";
-
-char* copyOf(std::string_view text) {
-    char* copy = static_cast<char*>(malloc(text.size() + 1));
-    if (copy) {
-        memcpy(copy, text.data(), text.size());
-        copy[text.size()] = '\0';
-    }
-    return copy;
-}
 
 }  // namespace
 
@@ -48,10 +40,10 @@ char* appendToList(const char* list, const char* name) {
         return nullptr;
     }
     if (!list || !*list) {
-        return copyOf(name);
+        return copyText(name);
     }
     if (listContainsName(list, name)) {
-        return copyOf(list);
+        return copyText(list);
     }
-    return copyOf(std::string(list) + "," + name);
+    return copyText(std::string(list) + "," + name);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/charset.h"
+#include "foundation/library_memory.h"
 
 void InfNameIndex::add(std::string_view name, int position) {
     if ((used_ + 1) * 2 > slots_.size()) {
@@ -73,14 +74,7 @@ void InfNameIndex::clear() {
 namespace {
 
 char* copyText(const char* text) {
-    return strdup(text ? text : "");
-}
-
-char* copyText(std::string_view text) {
-    char* copy = static_cast<char*>(malloc(text.size() + 1));
-    memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
+    return ::copyText(std::string_view(text ? text : ""));
 }
 
 bool hasName(const char* name) {

@@ -25,15 +25,6 @@ int hexValue(char c) {
     return c - 'a' + 10;
 }
 
-char* newText(std::string_view text) {
-    char* copy = static_cast<char*>(allocMemory(text.size() + 1));
-    if (copy) {
-        memcpy(copy, text.data(), text.size());
-        copy[text.size()] = '\0';
-    }
-    return copy;
-}
-
 /// The position of the slash after the host, npos when there is none; false
 /// when the URL has no "//".
 bool findHostEnd(std::string_view url, size_t& slash) {
@@ -63,28 +54,29 @@ void decodePercent(char* text) {
     *to = '\0';
 }
 
-char* rootSuffixUrl(const char* url) {
+namespace {
+
+/// The URL's scheme and host, then "/" and suffix; the empty text when the URL has no "//".
+char* hostPartWith(const char* url, const char* suffix) {
     if (!url) {
         return nullptr;
     }
     std::string_view text(url);
     size_t slash;
     if (!findHostEnd(text, slash)) {
-        return newText("");
+        return copyText("");
     }
-    return newText(std::string(text.substr(0, slash)) + "/" + DEFAULT_ROOT_DN);
+    return copyText(std::string(text.substr(0, slash)) + "/" + suffix);
+}
+
+}  // namespace
+
+char* rootSuffixUrl(const char* url) {
+    return hostPartWith(url, DEFAULT_ROOT_DN);
 }
 
 char* serverUrl(const char* url) {
-    if (!url) {
-        return nullptr;
-    }
-    std::string_view text(url);
-    size_t slash;
-    if (!findHostEnd(text, slash)) {
-        return newText("");
-    }
-    return slash == std::string_view::npos ? newText(std::string(text) + "/") : newText(text.substr(0, slash + 1));
+    return hostPartWith(url, "");
 }
 
 char* adminDomainDN(const char* name) {
@@ -92,9 +84,9 @@ char* adminDomainDN(const char* name) {
         return nullptr;
     }
     if (strpbrk(name, RDN_DELIMITERS)) {
-        return newText(name);
+        return copyText(name);
     }
-    return newText(std::string("ou=") + name + ", " + DEFAULT_ROOT_DN);
+    return copyText(std::string("ou=") + name + ", " + DEFAULT_ROOT_DN);
 }
 
 char* firstRdnValue(const char* dn) {
@@ -105,7 +97,7 @@ char* firstRdnValue(const char* dn) {
     size_t first = text.find_first_of(RDN_DELIMITERS);
     size_t next = first == std::string_view::npos ? first : text.find_first_of(RDN_DELIMITERS, first + 1);
     if (next == std::string_view::npos) {
-        return newText(text);
+        return copyText(text);
     }
-    return newText(text.substr(first + 1, next - first - 1));
+    return copyText(text.substr(first + 1, next - first - 1));
 }

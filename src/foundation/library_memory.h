@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 extern "C" {
 /// Frees a text allocated by the library; NULL is allowed.
@@ -12,3 +13,5 @@ void freeString(char* text);
 void* allocMemory(size_t size);
 /// A new copy that freeString can free; NULL for NULL or when memory runs out.
 char* copyString(const char* text);
+/// A new NUL-terminated copy of the bytes that freeString can free; NULL when memory runs out.
+char* copyText(std::string_view text);
