@@ -1,0 +1,29 @@
+#include "directory/config_tree_dns.h"
+
+#include <cstring>
+
+#include "directory/directory_constants.h"
+#include "directory/ldap_dn.h"
+
+std::string configDomainDn(const char* domain) {
+    if (std::strpbrk(domain, "=,") != nullptr) {
+        return domain;
+    }
+    return joinDn({makeRdn("ou", domain), DEFAULT_ROOT_DN});
+}
+
+std::string globalPreferencesDn(const char* domain) {
+    return joinDn({DEFAULT_GLOBAL_PREFS_RDN, configDomainDn(domain)});
+}
+
+std::string userDirectoryInfoDn(const char* domain) {
+    return joinDn({DEFAULT_USER_DIRINFO_RDN, globalPreferencesDn(domain)});
+}
+
+std::string hostDn(const char* host, const char* domain) {
+    return childDn(host, configDomainDn(domain));
+}
+
+std::string childDn(const char* cn, const std::string& parentDn) {
+    return joinDn({makeRdn("cn", cn), parentDn});
+}
