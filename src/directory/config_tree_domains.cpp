@@ -17,39 +17,35 @@ const char* const kAdminDomainFilter = "(objectclass=vrAdminDomain)";
 const char* const kGlobalPrefsDescription = "Default branch for Orvane Server Products Global Preferences";
 const char* const kProbeRdn = "cn=Delete Me";
 
-/// 0 when the root suffix can be read, 149 when the directory does not hold it,
-/// else the failure of reading it (no connection, say).
-int checkRootSuffix(LdapEntry& entry) {
-    int code = entry.retrieve(DEFAULT_ROOT_DN).code;
-    return code == DIRECTORY_NOT_FOUND ? DIRECTORY_NO_ROOT_SUFFIX : code;
-}
-
 }  // namespace
 
-int checkAdminDomain(LdapSession* session, const char* domain) {
+int checkRootSuffix(LdapSession* session) {
     if (session == nullptr) {
         return DIRECTORY_BAD_ARGUMENT;
     }
-    LdapEntry entry(session);
-    int code = checkRootSuffix(entry);
+    LdapEntry root(session);
+    int code = root.retrieve(DEFAULT_ROOT_DN).code;
+    return code == DIRECTORY_NOT_FOUND ? DIRECTORY_NO_ROOT_SUFFIX : code;
+}
+
+int checkAdminDomain(LdapSession* session, const char* domain) {
+    int code = checkRootSuffix(session);
     if (code != 0) {
         return code;
     }
     if (domain == nullptr) {
         return DIRECTORY_BAD_ARGUMENT;
     }
+    LdapEntry entry(session);
     return entry.retrieve(configDomainDn(domain).c_str()).code;
 }
 
 int ensureAdminDomain(LdapSession* session, const char* domain) {
-    if (session == nullptr) {
-        return DIRECTORY_BAD_ARGUMENT;
-    }
-    LdapEntry found(session);
-    int code = checkRootSuffix(found);
+    int code = checkRootSuffix(session);
     if (code != 0) {
         return code;
     }
+    LdapEntry found(session);
     code = domain != nullptr ? found.retrieve(configDomainDn(domain).c_str()).code
                              : found.search(DEFAULT_KV_CONTAINER_FILTER, LDAP_SCOPE_SUBTREE, DEFAULT_ROOT_DN).code;
     if (code != 0) {

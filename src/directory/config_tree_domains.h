@@ -20,6 +20,10 @@ int testWriteAccess(LdapSession* session, const char* dn);
 char* firstAdminDomain(const char* url, const char* user, const char* password);
 }
 
+/// 0 when the root suffix can be read, 149 when the directory does not hold it, else
+/// the failure of reading it (no connection, say).
+int checkRootSuffix(LdapSession* session);
+
 /// Checks that the domain (or, for NULL, the first suite-servers container) can be
 /// written and prepares its Global Preferences. 149 without the root suffix, 155 when
 /// the domain or container is missing, else the write probe's or the preparation's code.
