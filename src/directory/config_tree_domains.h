@@ -5,7 +5,6 @@
 
 class LdapSession;
 
-extern "C" {
 /// 0 when the root suffix and the domain (name or DN) can be read. 149 when the root
 /// suffix is missing, 144 without a session or domain; else the failed read's code
 /// (an unreachable server is reported as such).
@@ -18,7 +17,6 @@ int testWriteAccess(LdapSession* session, const char* dn);
 /// domain directly below the root suffix, read with the given credentials; NULL when
 /// there is none or the directory cannot be read.
 char* firstAdminDomain(const char* url, const char* user, const char* password);
-}
 
 /// 0 when the root suffix can be read, 149 when the directory does not hold it, else
 /// the failure of reading it (no connection, say).

@@ -3,7 +3,6 @@
 
 class LdapSession;
 
-extern "C" {
 /// Removes the entry and everything below it; with the ancestor flag, then also the
 /// ancestors left without children, up to but never including the root suffix.
 /// 150 when the entry does not exist, 159 when it has no parent, else the removal's
@@ -13,4 +12,3 @@ int removeServerEntry(LdapSession* session, const char* dn, int ancestors);
 /// Removes the entry (with its subtree when it has children) and then the ancestors
 /// left without children, never the root suffix. The code of reading the entry, else 0.
 int removeEmptyAncestors(LdapSession* session, const char* dn);
-}

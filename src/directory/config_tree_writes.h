@@ -6,12 +6,10 @@
 class LdapEntry;
 class LdapSession;
 
-extern "C" {
 /// Adds to the entry's local aci values the server-configuration ACI for the group
 /// (nothing is sent; the caller adds or replaces the entry). 144 when the entry, its
 /// session or the group DN is missing or the DN does not parse, else 0.
 int addSieConfigAci(LdapEntry* entry, const char* groupDn);
-}
 
 /// Adds the suffix to the directory server's database configuration
 /// ("cn=config,cn=ldbm", attribute vrslapd-suffix); the modification's code, or 0

@@ -3,7 +3,6 @@
 
 class LdapEntry;
 
-extern "C" {
 /// Records the server instance below the product, the server group of the server root
 /// and the host in the domain, creating what is missing and linking each new entry into
 /// its parent's members; the product entry's session does every read and write. Both
@@ -15,4 +14,3 @@ extern "C" {
 /// else the code of the first failed write of the host, group, product or instance.
 int registerServerInstance(LdapEntry* serverEntry, LdapEntry* productEntry, const char* hostName,
                            const char* serverRoot, const char* domain);
-}
