@@ -3,39 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "directory/text_trim.h"
 #include "foundation/ascii.h"
 #include "foundation/base64.h"
 
 namespace {
-
-bool isBlankLine(std::string_view line) {
-    for (char c : line) {
-        if (c != ' ' && c != '\t' && c != '\v' && c != '\f' && c != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && isAsciiSpace(text[first])) {
-        ++first;
-    }
-    size_t last = text.size();
-    while (last > first && isAsciiSpace(text[last - 1])) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
-std::string_view withoutLeadingSpace(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && isAsciiSpace(text[first])) {
-        ++first;
-    }
-    return text.substr(first);
-}
 
 /// The bytes of a base64 text; false when it is not whole groups of the alphabet.
 bool decodeBase64(const std::string& text, std::string& bytes) {
@@ -145,7 +117,7 @@ int LdifReader::nextRecord() {
         if (!line.empty() && line.front() == '#') {
             continue;
         }
-        if (isBlankLine(line)) {
+        if (isBlankText(line)) {
             if (sawAttribute) {
                 break;
             }
@@ -167,8 +139,8 @@ int LdifReader::nextRecord() {
         if (pendingBase64_) {
             value.remove_prefix(1);
         }
-        pendingName_ = std::string(trimmed(line.substr(0, colon)));
-        pendingValue_ = std::string(withoutLeadingSpace(value));
+        pendingName_ = std::string(trimSpace(line.substr(0, colon)));
+        pendingValue_ = std::string(trimLeadingSpace(value));
         hasPending_ = true;
         sawAttribute = true;
     }
