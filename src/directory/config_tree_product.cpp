@@ -1,11 +1,10 @@
 #include "directory/config_tree_product.h"
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "directory/config_tree_dns.h"
 #include "directory/ldap_entry.h"
+#include "directory/owned_text.h"
 #include "directory/ldap_status.h"
 #include "directory/user_directory_info.h"
 #include "foundation/utc_timestamp.h"
@@ -14,11 +13,6 @@ namespace {
 
 const char* const kRefreshedAttributes[] = {"vrVendor",         "vrProductVersion", "vrBuildNumber",
                                             "vrRevisionNumber", "vrBuildSecurity",  "vrLdapSchemaVersion"};
-
-struct FreeText {
-    void operator()(char* text) const { std::free(text); }
-};
-using Text = std::unique_ptr<char, FreeText>;
 
 }  // namespace
 
@@ -45,7 +39,7 @@ int updateProductEntry(LdapSession* session, LdapEntry* source, const char* prod
     if (!entry.exists(hostEntryDn.c_str())) {
         return 0;
     }
-    Text filter(adminGroupFilter(serverRoot));
+    OwnedText filter(adminGroupFilter(serverRoot));
     if (entry.search(filter.get(), LDAP_SCOPE_ONELEVEL, hostEntryDn.c_str()).code != 0) {
         return 0;
     }
@@ -55,7 +49,7 @@ int updateProductEntry(LdapSession* session, LdapEntry* source, const char* prod
         return 0;
     }
     for (const char* name : kRefreshedAttributes) {
-        Text value(source->getValue(name));
+        OwnedText value(source->getValue(name));
         product.setValue(name, value.get());
     }
     product.setValue("installationTimeStamp", installationTimeStamp().c_str());

@@ -1,7 +1,5 @@
 #include "directory/server_registration.h"
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "directory/config_tree_waits.h"
 #include "directory/ldap_dn.h"
 #include "directory/ldap_entry.h"
+#include "directory/owned_text.h"
 #include "directory/ldap_session.h"
 #include "directory/server_registration_parts.h"
 #include "directory/user_directory_info.h"
@@ -24,13 +23,8 @@ namespace {
 const char* const kServerObjectClass = "velmoraServer";
 const char* const kAdminServerProduct = "Administration Server";
 
-struct FreeText {
-    void operator()(char* text) const { std::free(text); }
-};
-using Text = std::unique_ptr<char, FreeText>;
-
 std::string firstValue(const LdapEntry& entry, const char* name) {
-    Text value(entry.getValue(name));
+    OwnedText value(entry.getValue(name));
     return value ? value.get() : std::string();
 }
 
@@ -123,7 +117,7 @@ void setAdminServerDn(Registration& run) {
 
 int registerGroup(Registration& run, const char* serverRoot) {
     LdapEntry group(run.session);
-    Text filter(adminGroupFilter(serverRoot));
+    OwnedText filter(adminGroupFilter(serverRoot));
     GroupAciChoice choice{run.version4, false, asciiEqualsIgnoreCase(run.productName, kAdminServerProduct)};
     if (group.search(filter.get(), LDAP_SCOPE_ONELEVEL, run.hostDn.c_str()).code == 0) {
         run.groupDn = group.dn();
