@@ -1,0 +1,9 @@
+# The wizard, the setup session and the screens that setup and uninstall share.
+add_library(installcore_session STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/answer_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/message_fill.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wizard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_session_checks.cpp
+)
+target_link_libraries(installcore_session PUBLIC installcore_model dialogs directory foundation)
