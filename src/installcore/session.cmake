@@ -1,6 +1,5 @@
 # The wizard, the setup session and the screens that setup and uninstall share.
 add_library(installcore_session STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/answer_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_fill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wizard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_session.cpp
