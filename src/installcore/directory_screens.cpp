@@ -41,6 +41,30 @@ void storeAnswer(Dialog* dialog, const char* key, const char* value) {
     answersOf(dialog)->setValue(key, VRString(value));
 }
 
+/// The texts of an administrator screen (message keys prefix + "_text" and "_prompt"),
+/// the answers' administrator as its default and the directory's URL below the text.
+void setAdministratorTexts(Dialog* dialog, const std::string& prefix, const char* idKey, const std::string& url) {
+    setTexts(dialog, (prefix + "_text").c_str(), (prefix + "_prompt").c_str());
+    presetDefault(dialog, idKey);
+    dialog->setText2(("    " + url).c_str());
+}
+
+struct AdministratorLogin {
+    std::string admin;
+    std::string url;
+};
+
+/// Stores the answered administrator as idKey, then asks its password and binds at the
+/// answers' URL of urlKey; askPasswordAndBind's result.
+int loginAdministrator(Dialog* dialog, const char* urlKey, const char* idKey, AdministratorLogin& login) {
+    // The password is read into the same answer: keep the administrator first.
+    login.admin = dialog->input();
+    storeAnswer(dialog, idKey, login.admin.c_str());
+    const char* url = answersOf(dialog)->getValue(urlKey);
+    login.url = url ? url : "";
+    return askPasswordAndBind(dialog, login.url.c_str(), login.admin.c_str());
+}
+
 }  // namespace
 
 int askLdapInfoSetup(Dialog* dialog) {
@@ -101,22 +125,17 @@ int askInstallDNNext(Dialog* dialog) {
 }
 
 int askLdapUserSetup(Dialog* dialog) {
-    setTexts(dialog, "dialog_ldapuser_text", "dialog_ldapuser_prompt");
-    presetDefault(dialog, TG_ADMIN_ID);
     VRString url = utf8Form(answersOf(dialog)->getValue(CONFIG_LDAP_URL));
-    dialog->setText2(("    " + taken(serverUrl(url.data()))).c_str());
+    setAdministratorTexts(dialog, "dialog_ldapuser", TG_ADMIN_ID, taken(serverUrl(url.data())));
     return 0;
 }
 
 int askLdapUserNext(Dialog* dialog) {
     InstallInfo* answers = answersOf(dialog);
-    // The password is read into the same answer: keep the administrator first.
-    std::string admin = dialog->input();
-    storeAnswer(dialog, TG_ADMIN_ID, admin.c_str());
-    std::string url = answers->getValue(CONFIG_LDAP_URL) ? answers->getValue(CONFIG_LDAP_URL) : "";
-    int result = askPasswordAndBind(dialog, url.c_str(), admin.c_str());
+    AdministratorLogin login;
+    int result = loginAdministrator(dialog, CONFIG_LDAP_URL, TG_ADMIN_ID, login);
     if (result == 2) {
-        result = checkPrivilegeAnswer(dialog, url.c_str(), admin.c_str(), dialog->typed(),
+        result = checkPrivilegeAnswer(dialog, login.url.c_str(), login.admin.c_str(), dialog->typed(),
                                       answers->getValue(DS_ADMIN_DOMAIN));
     }
     if (result != 2) {
@@ -128,8 +147,8 @@ int askLdapUserNext(Dialog* dialog) {
         return 3;
     }
     // The user directory defaults to the configuration directory.
-    answers->setValue(UG_LDAP_URL, url.c_str());
-    storeAnswer(dialog, UG_ADMIN_ID, admin.c_str());
+    answers->setValue(UG_LDAP_URL, login.url.c_str());
+    storeAnswer(dialog, UG_ADMIN_ID, login.admin.c_str());
     return chooseUserDirectoryScreen(dialog) == 1 ? 2 : 3;
 }
 
@@ -150,23 +169,18 @@ int askUserDirectoryInfoNext(Dialog* dialog) {
 }
 
 int askUserDirectoryAdminSetup(Dialog* dialog) {
-    setTexts(dialog, "dialog_userdirectoryadmin_text", "dialog_userdirectoryadmin_prompt");
-    presetDefault(dialog, UG_ADMIN_ID);
     VRString url = utf8Form(answersOf(dialog)->getValue(UG_LDAP_URL));
-    dialog->setText2((std::string("    ") + (url.data() ? url.data() : "")).c_str());
+    setAdministratorTexts(dialog, "dialog_userdirectoryadmin", UG_ADMIN_ID, url.data() ? url.data() : "");
     return 0;
 }
 
 int askUserDirectoryAdminNext(Dialog* dialog) {
-    InstallInfo* answers = answersOf(dialog);
-    std::string admin = dialog->input();
-    storeAnswer(dialog, UG_ADMIN_ID, admin.c_str());
-    std::string url = answers->getValue(UG_LDAP_URL) ? answers->getValue(UG_LDAP_URL) : "";
-    int result = askPasswordAndBind(dialog, url.c_str(), admin.c_str());
+    AdministratorLogin login;
+    int result = loginAdministrator(dialog, UG_LDAP_URL, UG_ADMIN_ID, login);
     if (result != 2) {
         return result;
     }
-    answers->setValue(UG_ADMIN_PWD, dialog->typed());
+    answersOf(dialog)->setValue(UG_ADMIN_PWD, dialog->typed());
     dialog->setAnswered(1);
     return 3;
 }
