@@ -22,8 +22,17 @@ std::mutex initMutex;
 WatcherStarter startWatcher = startNsprThread;
 /// What the next Init call starts from: the values the last started watcher took.
 LoadbalSettings processSettings;
-/// The running watchers with their views; they live until the process ends.
-std::vector<std::unique_ptr<Watcher>> watchers;
+/// A running watcher and the view it reads.
+struct RunningWatcher {
+    std::unique_ptr<Watcher> watcher;
+    std::unique_ptr<PoolStats4X> view;
+};
+
+/// Never destroyed: the watcher threads read their state until the process ends.
+std::vector<RunningWatcher>& runningWatchers() {
+    static auto* running = new std::vector<RunningWatcher>;
+    return *running;
+}
 
 }  // namespace
 
@@ -46,9 +55,8 @@ int init_loadbal(pblock* parameters, void*, void*) {
                        watcher->settings.displayName.c_str());
         return 0;
     }
-    view.release();
     processSettings = watcher->settings;
-    watchers.push_back(std::move(watcher));
+    runningWatchers().push_back(RunningWatcher{std::move(watcher), std::move(view)});
     return 0;
 }
 
