@@ -87,14 +87,7 @@ bool append(https_cron_conf_list**& tail, const char* name, https_cron_conf_obj*
 bool parse(const std::string& text) {
     https_cron_conf_list** tail = &loaded;
     https_cron_conf_obj* current = nullptr;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : webcore::splitLines(text)) {
         size_t colon = line.find(": ");
         if (colon == std::string::npos) {
             continue;
