@@ -9,6 +9,8 @@
 namespace {
 
 https_cron_conf_list* loaded = nullptr;
+/// Whether a read succeeded since the last free: only then may a write replace the file.
+bool isLoaded = false;
 
 char* copyText(const char* text) {
     return strdup(text ? text : "");
@@ -128,6 +130,7 @@ int https_cron_conf_read(void) {
         https_cron_conf_free();
         return -1;
     }
+    isLoaded = true;
     return 0;
 }
 
@@ -183,7 +186,7 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
 
 int https_cron_conf_write(void) {
     const char* path = getenv("WEBCORE_CRON_CONF");
-    if (!path || !*path) {
+    if (!path || !*path || !isLoaded) {
         return -1;
     }
     std::string text;
@@ -205,6 +208,7 @@ int https_cron_conf_write(void) {
 }
 
 void https_cron_conf_free(void) {
+    isLoaded = false;
     while (loaded) {
         https_cron_conf_list* next = loaded->next;
         freeNode(loaded);
