@@ -1,0 +1,58 @@
+#include "webcore/error_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+struct Sink {
+    log_line_sink function = nullptr;
+    void* data = nullptr;
+};
+
+std::mutex sinkMutex;
+Sink currentSink;
+
+const char* degreeName(int degree) {
+    switch (degree) {
+    case LOG_WARN:
+        return "warning";
+    case LOG_FAILURE:
+        return "failure";
+    case LOG_INFORM:
+        return "info";
+    default:
+        return "degree";
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int INTlog_ereport(int degree, const char* format, ...) {
+    if (!format) {
+        return -1;
+    }
+    char line[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+
+    std::lock_guard<std::mutex> lock(sinkMutex);
+    if (currentSink.function) {
+        currentSink.function(degree, line, currentSink.data);
+    } else {
+        fprintf(stderr, "[%s %d] %s\n", degreeName(degree), degree, line);
+    }
+    return 0;
+}
+
+void webcore_set_log_sink(log_line_sink sink, void* data) {
+    std::lock_guard<std::mutex> lock(sinkMutex);
+    currentSink = Sink{sink, data};
+}
+
+}  // extern "C"
