@@ -44,6 +44,15 @@ const char* optionValue(const char* from, const char* option) {
     return found ? found + strlen(option) : nullptr;
 }
 
+/// Where the value that getValueFor reads at value ends in the command.
+const char* valueEnd(const char* value) {
+    if (*value == '"') {
+        const char* quote = strchr(value + 1, '"');
+        return quote ? quote + 1 : value + strlen(value);
+    }
+    return value + strcspn(value, " ");
+}
+
 }  // namespace
 
 void CronBase::getValueFor(const char* source, char* destination) {
@@ -71,11 +80,11 @@ void CronBase::parseCommand(const char* command, char* pattern, char* encoding, 
     const char* from = command;
     if (const char* value = optionValue(from, "-pattern ")) {
         getValueFor(value, pattern);
-        from = value + strlen(pattern) + (*value == '"' ? 2 : 0);
+        from = valueEnd(value);
     }
     if (const char* value = optionValue(from, "-enc ")) {
         getValueFor(value, encoding);
-        from = value + strlen(encoding);
+        from = valueEnd(value);
     }
     if (const char* value = optionValue(from, "-recursive ")) {
         recursive = strncasecmp(value, "true", 4) == 0 ? 1 : 0;

@@ -26,6 +26,11 @@ struct JvmRun {
 
 /// Runs the driver with the calls (one per line, arguments separated by tabs).
 JvmRun runJava(const std::string& calls) {
+#ifdef SANITIZER_RUNTIMES
+    // The JVM handles its own SIGSEGV and never frees much at exit.
+    setenv("LD_PRELOAD", SANITIZER_RUNTIMES, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1", 1);
+#endif
     testsupport::ChildResult result = testsupport::runCommand(
         {JAVA_EXECUTABLE, "-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
          "-Djava.library.path=" WEBADMIN_LIBRARY_DIR, "-cp", JNI_CLASSES_DIR, "jnitest.Driver"},
