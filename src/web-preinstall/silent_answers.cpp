@@ -19,6 +19,19 @@ const char* required(InstallLog& log, const InstallInfo& answers, const char* ke
     return value;
 }
 
+/// The port of the key when checkPort accepts it, else nullptr after a log line.
+const char* acceptedPort(InstallLog& log, const InstallInfo& answers, const char* key) {
+    const char* port = required(log, answers, key);
+    if (!port) {
+        return nullptr;
+    }
+    if (const char* message = checkPort(port)) {
+        log.logMessage(FATAL, kSource, "%s", message);
+        return nullptr;
+    }
+    return port;
+}
+
 }  // namespace
 
 int PreInstall::checkSilentAnswers() {
@@ -48,18 +61,11 @@ int PreInstall::checkSilentAnswers() {
     if (upgrade && strcasecmp(upgrade, "True") == 0) {
         return 0;
     }
-    for (const char* key : {"AdminPort", "HttpPort"}) {
-        const char* port = required(log, answers, key);
-        if (!port) {
-            return -1;
-        }
-        if (const char* message = checkPort(port)) {
-            log.logMessage(FATAL, kSource, "%s", message);
-            return -1;
-        }
-        if (key[0] == 'A') {
-            adminPort = portNumber(port);
-        }
+    const char* admin = acceptedPort(log, answers, "AdminPort");
+    if (!admin) {
+        return -1;
     }
-    return 0;
+    adminPort = portNumber(admin);
+    // The accepted administration port now counts as taken.
+    return acceptedPort(log, answers, "HttpPort") ? 0 : -1;
 }

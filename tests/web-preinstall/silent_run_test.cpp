@@ -165,6 +165,7 @@ TEST(Refusals, InstallCacheProblemsAreRefusedBeforeAnythingElse) {
     Workspace work;
     work.writeFile("no-server-root.inf", "SelectedComponents = webcore\n\n[WebServer]\nAdminName = admin\n");
     work.writeFile("no-section.inf", "ServerRoot = " + work.serverRoot() + "\n");
+    work.writeFile("root/.kelvora", "");
     struct {
         const char* name;
         std::vector<std::string> args;
@@ -184,6 +185,10 @@ TEST(Refusals, InstallCacheProblemsAreRefusedBeforeAnythingElse) {
         EXPECT_EQ(run.exitCode, 255);
         EXPECT_EQ(run.out, c.shown);
     }
+    // A server root without its kept cache has no server root to offer.
+    ChildResult inRoot = runPreinstall({}, work.serverRoot());
+    EXPECT_EQ(inRoot.exitCode, 255);
+    EXPECT_EQ(inRoot.out, "ERROR: Install cache not found.\n");
 }
 
 TEST(Refusals, OlderServerGenerationsAreRefusedInOrder) {

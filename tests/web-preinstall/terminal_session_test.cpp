@@ -242,7 +242,11 @@ TEST(TerminalSession, AnUpgradeShowsNoScreenAndKeepsThePreviousAnswers) {
                                    {"WebServer.HttpPort", "8080"},
                                    {"WebServer.AdminSysUser", "root"},
                                    {"WebServer.AdminName", "previousadmin"},
-                                   {"WebServer.AdminPassword", "previoussecret"}});
+                                   {"WebServer.AdminPassword", "previoussecret"},
+                                   // A recorded content root is a whole path already.
+                                   {"WebServer.HttpDocRoot", "/srv/previous-docs"},
+                                   {"WebServer.StartOnBoot", "no"},
+                                   {"WebServer.JDK_DIR", "/opt/previous-jdk"}});
 }
 
 TEST(TerminalSession, ACacheThatCannotBeProtectedIsNotSaved) {
