@@ -36,8 +36,6 @@ public:
     /// 0 when the WebServer section holds usable answers, else -1 after a log line.
     int checkSilentAnswers();
 
-    int isUpgrade() const { return upgrade_; }
-
 private:
     void parseOptions(int argc, char** argv);
     int settleInstallCachePath();
