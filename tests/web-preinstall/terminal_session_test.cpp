@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +22,16 @@ using preinstalltest::runPreinstallOnTerminal;
 
 namespace {
 
-const char* const kJdk = "/usr/lib/jvm/java-17-openjdk-amd64";
+/// The machine's JDK, the directory above the "bin/javac" on the PATH.
+std::string installedJdk() {
+    char* javac = realpath("/usr/bin/javac", nullptr);
+    std::string path = javac ? javac : "";
+    free(javac);
+    size_t bin = path.rfind("/bin/javac");
+    return bin == std::string::npos ? std::string() : path.substr(0, bin);
+}
+
+const std::string kJdk = installedJdk();
 const char* const kPressKey = "Press any key to continue.";
 
 /// The saved cache's values: top-level keys as they are, section keys as "WebServer.<key>".
@@ -150,7 +160,7 @@ TEST(TerminalSession, CustomRunChecksPortsPasswordsAndTheJdkDirectory) {
                  {"JDK Directory: ", work.file("oldjdk") + "\n"},
                  {"ERROR: Invalid JDK version.", ""},
                  {kPressKey, "x"},
-                 {"JDK Directory: ", std::string(kJdk) + "\n"},
+                 {"JDK Directory: ", kJdk + "\n"},
                  {"JDK LIBPATH: ", "\n"}}}));
     ASSERT_EQ(run.exitCode, 0) << failureReport(run);
     expectSaved(work.cachePath(), {{"WebServer.AdminName", "admin"},
@@ -213,7 +223,7 @@ TEST(TerminalSession, GoingBackSkipsTheStepsThatAreNotShown) {
          // The start-on-boot step is not shown to an ordinary user: back lands on the content root.
          {"JDK Directory: ", "\x02"},
          {"Content Root [", "/srv/content\n"},
-         {"JDK Directory: ", std::string(kJdk) + "\n"},
+         {"JDK Directory: ", kJdk + "\n"},
          {"JDK LIBPATH: ", "lib\n"}},
         RunAs::nobody);
     ASSERT_EQ(run.exitCode, 0) << failureReport(run);
