@@ -5,12 +5,10 @@
 #include <string>
 
 #include "dialogs/dialog_manager.h"
+#include "foundation/answer_keys.h"
 #include "foundation/install_info.h"
 #include "foundation/install_log.h"
 #include "foundation/vr_string.h"
-
-/// The install type that `-m` names for an Express installation.
-inline constexpr int EXPRESS_INSTALL_TYPE = 1;
 
 /// Reads the install cache that setup hands over, refuses server roots this
 /// web server cannot go into, and fills the cache's WebServer section: from

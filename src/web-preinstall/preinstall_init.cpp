@@ -1,6 +1,7 @@
 // PreInstall::init: the install cache, the refusals and the WebServer section.
 #include "web-preinstall/preinstall.h"
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ int PreInstall::init() {
         return refuse(refusal);
     }
     markSelectedComponents(*installCache_);
-    if (installType() == EXPRESS_INSTALL_TYPE && geteuid() != 0) {
+    if (installType() == std::atoi(EXPRESS_TYPE) && geteuid() != 0) {
         return refuse("Express Install requires that the server run as root because\n"
                       "the default HTTP port of 80 requires superuser access.\n\n"
                       "Please exit the installer and try again.\n");

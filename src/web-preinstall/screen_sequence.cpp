@@ -1,6 +1,7 @@
 // PreInstall::runScreens: the web-server questions in their fixed order.
 #include "web-preinstall/preinstall.h"
 
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 int PreInstall::runScreens() {
     std::vector<DialogInput*> steps = {&askKVUser, &askAdminUser, &askAdminLogin};
-    if (installType() != EXPRESS_INSTALL_TYPE) {
+    if (installType() != std::atoi(EXPRESS_TYPE)) {
         steps.insert(steps.end(), {&askAdminPort, &askHTTPVirtualServerPort, &askDocRoot});
         if (geteuid() == 0) {
             steps.push_back(&askStartOnBoot);

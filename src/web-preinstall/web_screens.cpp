@@ -4,6 +4,7 @@
 
 #include "foundation/file_checks.h"
 #include "foundation/user_queries.h"
+#include "installcore/answer_keys.h"
 #include "web-preinstall/install_java_version.h"
 #include "web-preinstall/port_check.h"
 #include "web-preinstall/screen_support.h"
@@ -12,7 +13,6 @@ namespace {
 
 const char* const DEFAULT_KV_USERID = "nobody";
 const char* const DEFAULT_SYSUSER = "root";
-const char* const DEFAULT_ADMINUSER = "admin";
 
 const char* const kUserMissing =
     "ERROR: The user %s does not currently exist.\n       Choose another, or create it and choose it again.\n";
