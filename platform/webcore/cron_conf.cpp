@@ -120,10 +120,15 @@ bool parse(const std::string& text) {
 
 extern "C" {
 
+const char* https_cron_conf_path(void) {
+    const char* path = getenv("WEBCORE_CRON_CONF");
+    return path && *path ? path : nullptr;
+}
+
 int https_cron_conf_read(void) {
     https_cron_conf_free();
-    const char* path = getenv("WEBCORE_CRON_CONF");
-    if (!path || !*path) {
+    const char* path = https_cron_conf_path();
+    if (!path) {
         return -1;
     }
     std::string text;
@@ -189,8 +194,8 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
 }
 
 int https_cron_conf_write(void) {
-    const char* path = getenv("WEBCORE_CRON_CONF");
-    if (!path || !*path) {
+    const char* path = https_cron_conf_path();
+    if (!path) {
         return -1;
     }
     std::string text;
