@@ -9,18 +9,11 @@
 namespace {
 
 bool findVariable(const std::string& text, const std::string& name, std::string& value) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        if (text.compare(start, name.size(), name) == 0 && text.compare(start + name.size(), 2, ": ") == 0) {
-            size_t from = start + name.size() + 2;
-            value = text.substr(from, end - from);
+    for (const std::string& line : webcore::splitLines(text)) {
+        if (line.compare(0, name.size(), name) == 0 && line.compare(name.size(), 2, ": ") == 0) {
+            value = line.substr(name.size() + 2);
             return true;
         }
-        start = end + 1;
     }
     return false;
 }

@@ -80,14 +80,7 @@ bool parseDirective(const std::string& line, Directive& directive) {
 
 void parse(const std::string& text, Configuration& configuration) {
     std::string object;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string line : webcore::splitLines(text)) {
         size_t at = 0;
         skipBlanks(line, at);
         line.erase(0, at);

@@ -9,6 +9,8 @@
 namespace {
 
 https_cron_conf_list* loaded = nullptr;
+/// Whether a read succeeded since the last free: only then may a write replace the file.
+bool isLoaded = false;
 
 char* copyText(const char* text) {
     return strdup(text ? text : "");
@@ -87,14 +89,7 @@ bool append(https_cron_conf_list**& tail, const char* name, https_cron_conf_obj*
 bool parse(const std::string& text) {
     https_cron_conf_list** tail = &loaded;
     https_cron_conf_obj* current = nullptr;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : webcore::splitLines(text)) {
         size_t colon = line.find(": ");
         if (colon == std::string::npos) {
             continue;
@@ -140,6 +135,7 @@ int https_cron_conf_read(void) {
         https_cron_conf_free();
         return -1;
     }
+    isLoaded = true;
     return 0;
 }
 
@@ -195,7 +191,7 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
 
 int https_cron_conf_write(void) {
     const char* path = https_cron_conf_path();
-    if (!path) {
+    if (!path || !isLoaded) {
         return -1;
     }
     std::string text;
@@ -217,6 +213,7 @@ int https_cron_conf_write(void) {
 }
 
 void https_cron_conf_free(void) {
+    isLoaded = false;
     while (loaded) {
         https_cron_conf_list* next = loaded->next;
         freeNode(loaded);

@@ -1,18 +1,13 @@
 #include "webcore/error_log.h"
 
+#include "guarded_callback.h"
+
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
-struct Sink {
-    log_line_sink function = nullptr;
-    void* data = nullptr;
-};
-
-std::mutex sinkMutex;
-Sink currentSink;
+GuardedCallback<log_line_sink> sink;
 
 const char* degreeName(int degree) {
     switch (degree) {
@@ -41,18 +36,17 @@ int INTlog_ereport(int degree, const char* format, ...) {
     vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
 
-    std::lock_guard<std::mutex> lock(sinkMutex);
-    if (currentSink.function) {
-        currentSink.function(degree, line, currentSink.data);
+    auto [function, data] = sink.get();
+    if (function) {
+        function(degree, line, data);
     } else {
         fprintf(stderr, "[%s %d] %s\n", degreeName(degree), degree, line);
     }
     return 0;
 }
 
-void webcore_set_log_sink(log_line_sink sink, void* data) {
-    std::lock_guard<std::mutex> lock(sinkMutex);
-    currentSink = Sink{sink, data};
+void webcore_set_log_sink(log_line_sink function, void* data) {
+    sink.set(function, data);
 }
 
 }  // extern "C"

@@ -1,18 +1,13 @@
 #include "webcore/systhread.h"
 
+#include "guarded_callback.h"
+
 #include <cerrno>
 #include <ctime>
-#include <mutex>
 
 namespace {
 
-struct Hook {
-    sleep_hook function = nullptr;
-    void* data = nullptr;
-};
-
-std::mutex hookMutex;
-Hook currentHook;
+GuardedCallback<sleep_hook> hook;
 
 void realSleep(int ms) {
     if (ms <= 0) {
@@ -28,21 +23,16 @@ void realSleep(int ms) {
 extern "C" {
 
 void INTsysthread_sleep(int ms) {
-    Hook hook;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex);
-        hook = currentHook;
-    }
-    if (hook.function) {
-        hook.function(ms, hook.data);
+    auto [function, data] = hook.get();
+    if (function) {
+        function(ms, data);
     } else {
         realSleep(ms);
     }
 }
 
-void webcore_set_sleep_hook(sleep_hook hook, void* data) {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    currentHook = Hook{hook, data};
+void webcore_set_sleep_hook(sleep_hook function, void* data) {
+    hook.set(function, data);
 }
 
 }  // extern "C"

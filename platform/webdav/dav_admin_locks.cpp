@@ -34,24 +34,23 @@ char* errorText(const std::string& text) {
     return strdup(text.c_str());
 }
 
-bool readLines(const char* lockDb, std::vector<LockLine>& lines, char** error) {
+/// Reads the database's lines for a request on uri; false with *error set when it cannot.
+bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, char** error) {
+    if (!lockDb || !uri) {
+        *error = errorText("no lock database or URI given");
+        return false;
+    }
     std::string text;
     if (webcore::readTextFile(lockDb, text) != webcore::ReadResult::Read) {
         *error = errorText(std::string("cannot read lock database ") + lockDb + ": " + strerror(errno));
         return false;
     }
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        LockLine line{text.substr(start, end - start), {}};
+    for (std::string& lineText : webcore::splitLines(text)) {
+        LockLine line{std::move(lineText), {}};
         if (!line.text.empty() && line.text[0] != '#') {
             line.fields = splitTabs(line.text);
         }
         lines.push_back(std::move(line));
-        start = end + 1;
     }
     return true;
 }
@@ -119,12 +118,8 @@ int orws_dav_admin_get_direct_locks_for_uri(const char* lockDb, const char* uri,
                                             char** error) {
     *locks = nullptr;
     *error = nullptr;
-    if (!lockDb || !uri) {
-        *error = errorText("no lock database or URI given");
-        return -1;
-    }
     std::vector<LockLine> lines;
-    if (!readLines(lockDb, lines, error)) {
+    if (!readLines(lockDb, uri, lines, error)) {
         return -1;
     }
     orws_dav_lock** tail = locks;
@@ -148,12 +143,8 @@ int orws_dav_admin_get_direct_locks_for_uri(const char* lockDb, const char* uri,
 int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* uri, const char* token,
                                               char** error) {
     *error = nullptr;
-    if (!lockDb || !uri) {
-        *error = errorText("no lock database or URI given");
-        return -1;
-    }
     std::vector<LockLine> lines;
-    if (!readLines(lockDb, lines, error)) {
+    if (!readLines(lockDb, uri, lines, error)) {
         return -1;
     }
     std::string kept;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -37,12 +38,25 @@ void reportExecFailure(int error) {
     (void)ignored;
 }
 
+/// One past the highest descriptor the process may hold, for kernels without close_range.
+int descriptorLimit() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1 << 20) {
+        return 1 << 20;
+    }
+    return static_cast<int>(limit.rlim_cur);
+}
+
 /// The child's part: only async-signal-safe calls from the fork on.
-[[noreturn]] void executeInChild(char* const* argv, const std::vector<const char*>& programs) {
+[[noreturn]] void executeInChild(char* const* argv, const std::vector<const char*>& programs, int fdLimit) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    close_range(3, ~0U, 0);
+    if (close_range(3, ~0U, 0) != 0) {
+        for (int fd = 3; fd < fdLimit; ++fd) {
+            close(fd);
+        }
+    }
     int error = ENOENT;
     bool denied = false;
     for (const char* program : programs) {
@@ -75,11 +89,12 @@ pid_t spawnEventCommand(const char* path, const char* command, const char* argum
         programs.push_back(candidate.c_str());
     }
 
+    int fdLimit = descriptorLimit();
     std::lock_guard<std::mutex> lock(childrenMutex);
     children.reserve(children.size() + 1);  // no allocation after the fork succeeded
     pid_t pid = fork();
     if (pid == 0) {
-        executeInChild(argv, programs);
+        executeInChild(argv, programs, fdLimit);
     }
     if (pid > 0) {
         children.push_back(pid);

@@ -88,7 +88,11 @@ int chownTree(const char* path, uid_t uid, gid_t gid, TreeFailure& failure) {
     return failure.error == 0 ? 0 : -1;
 }
 
-char* unknownUser(const char* user) {
+/// The user's numbers; NULL, or the message for an unknown user.
+char* findOwner(const char* user, uid_t& uid, gid_t& gid) {
+    if (userIdsByName(user, uid, gid)) {
+        return nullptr;
+    }
     return formatError("Could not get system info about user %s", user ? user : "(null)");
 }
 
@@ -112,8 +116,8 @@ char* chownDir(const char* user, const char* directory) {
     }
     uid_t uid;
     gid_t gid;
-    if (!userIdsByName(user, uid, gid)) {
-        return unknownUser(user);
+    if (char* message = findOwner(user, uid, gid)) {
+        return message;
     }
     TreeFailure failure;
     if (!directory || chownTree(directory, uid, gid, failure) != 0) {
@@ -129,8 +133,8 @@ char* chownFile(const char* user, const char* file) {
     }
     uid_t uid;
     gid_t gid;
-    if (!userIdsByName(user, uid, gid)) {
-        return unknownUser(user);
+    if (char* message = findOwner(user, uid, gid)) {
+        return message;
     }
     if (!file || fchownat(AT_FDCWD, file, uid, gid, AT_SYMLINK_NOFOLLOW) != 0) {
         return formatError("Could not change ownership of %s (%s)...", file ? file : "(null)",

@@ -7,7 +7,8 @@
 
 /// Held by the threads of this process through one mutex and by other
 /// processes through flock on "<configuration>.lock", so an edit is never
-/// lost between another editor's read and write.
+/// lost between another editor's read and write. A thread holds at most one
+/// (CronBase counts its own nested holds).
 class CronLock {
 public:
     /// Blocks until the configuration is ours; false when the lock file

@@ -52,6 +52,16 @@ struct PollCase {
     bool reducedAfter;
 };
 
+/// A watcher with the Init defaults over the view.
+Watcher watcherOver(PoolStats& view) {
+    Watcher watcher;
+    watcher.settings.eventExePath = "perl";
+    watcher.settings.argsLow = "low";
+    watcher.settings.argsHigh = "high";
+    watcher.view = &view;
+    return watcher;
+}
+
 std::string join(const std::vector<std::string>& calls) {
     std::string joined;
     for (const std::string& call : calls) {
@@ -84,13 +94,9 @@ TEST(PollDecision, FollowsTheTestsAndTheLoadReducedFlag) {
     };
     for (const PollCase& c : cases) {
         FixedPool pool(c.aggressive, c.freeThreads, c.threadCount, c.queued);
-        Watcher watcher;
+        Watcher watcher = watcherOver(pool);
         watcher.settings.lowThreshold = c.low;
         watcher.settings.highThreshold = c.high;
-        watcher.settings.eventExePath = "perl";
-        watcher.settings.argsLow = "low";
-        watcher.settings.argsHigh = "high";
-        watcher.view = &pool;
         watcher.loadReduced = c.reducedBefore;
         RecordingSpawner spawner;
         pollOnce(watcher, spawner);
@@ -105,12 +111,8 @@ TEST(PollDecision, FollowsTheTestsAndTheLoadReducedFlag) {
 TEST(PollDecision, CommandsAndTheirLogLines) {
     webcore_set_log_sink(captureLog, nullptr);
     FixedPool pool(false, 0, 0, 3);
-    Watcher watcher;
+    Watcher watcher = watcherOver(pool);
     watcher.settings.displayName = "Resonate";
-    watcher.settings.eventExePath = "perl";
-    watcher.settings.argsLow = "low";
-    watcher.settings.argsHigh = "high";
-    watcher.view = &pool;
     RecordingSpawner spawner;
     pollOnce(watcher, spawner);
     EXPECT_EQ((std::vector<std::string>{"perl CmdLow.pl low", "perl CmdHigh.pl high"}), spawner.calls);
@@ -121,11 +123,10 @@ TEST(PollDecision, CommandsAndTheirLogLines) {
 TEST(PollDecision, ACommandThatCannotStartIsLoggedAndLeavesTheFlag) {
     webcore_set_log_sink(captureLog, nullptr);
     FixedPool pool(false, 0, 0, 12);
-    Watcher watcher;
+    Watcher watcher = watcherOver(pool);
     watcher.settings.lowThreshold = 10;
     watcher.settings.highThreshold = 2;
     watcher.settings.eventExePath = "/opt/lb/event";
-    watcher.view = &pool;
     RecordingSpawner spawner;
     spawner.failing = true;
     pollOnce(watcher, spawner);

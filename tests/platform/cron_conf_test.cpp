@@ -35,12 +35,30 @@ TEST_F(CronConf, MissingFileLoadsEmpty) {
     EXPECT_EQ(nullptr, https_cron_conf_get_list());
 }
 
-TEST_F(CronConf, UnsetVariableOrUnreadableFileLoadsNothing) {
+TEST_F(CronConf, UnsetVariableLoadsNothing) {
     unsetenv("WEBCORE_CRON_CONF");
     EXPECT_EQ(-1, https_cron_conf_read());
     EXPECT_EQ(-1, https_cron_conf_write());
-    setenv("WEBCORE_CRON_CONF", dir.path().c_str(), 1);  // a directory cannot be read as a file
+}
+
+TEST_F(CronConf, NoWriteWithoutASuccessfulRead) {
+    std::string jobs = "Job: a\nCommand: cmd\nUser: u\nTime: 01:00\nDays: Mon\n";
+    ASSERT_TRUE(testsupport::writeFile(path, jobs));
+    https_cron_conf_set("b", https_cron_conf_create_obj("b", "new", nullptr, "u", "02:00", ""));
+    EXPECT_EQ(-1, https_cron_conf_write());  // nothing read yet
+    EXPECT_EQ(jobs, testsupport::readFile(path));
+
+    ASSERT_EQ(0, https_cron_conf_read());
+    https_cron_conf_free();
+    EXPECT_EQ(-1, https_cron_conf_write());
+    EXPECT_EQ(jobs, testsupport::readFile(path));
+
+    std::string unreadable = dir.file("cron.d");
+    mkdir(unreadable.c_str(), 0755);
+    setenv("WEBCORE_CRON_CONF", unreadable.c_str(), 1);
     EXPECT_EQ(-1, https_cron_conf_read());
+    https_cron_conf_set("b", https_cron_conf_create_obj("b", "new", nullptr, "u", "02:00", ""));
+    EXPECT_EQ(-1, https_cron_conf_write());
 }
 
 TEST_F(CronConf, JobsSurviveAWriteAndReadByteForByte) {

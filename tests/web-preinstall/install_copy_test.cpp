@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_modes.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "web-preinstall/install_copy.h"
@@ -13,11 +14,6 @@ namespace {
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-mode_t modeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 std::string copyMessage(const std::string& source, const std::string& destination, mode_t mode) {
     const char* message = httpconf_copy(source.c_str(), destination.c_str(), mode);

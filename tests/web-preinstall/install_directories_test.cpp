@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_modes.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "web-preinstall/install_directories.h"
@@ -14,11 +15,6 @@ namespace {
 
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-mode_t modeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 TEST(MkdirP, CreatesTheMissingDirectoriesOnly) {
     TempDir dir;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_modes.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "web-preinstall/install_permissions.h"
@@ -12,11 +13,6 @@ namespace {
 
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-mode_t modeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 TEST(ChmodConfigDir, MakesTheTreePrivateButLeavesLinkTargetsAlone) {
     TempDir dir;

@@ -111,16 +111,6 @@ TEST(CronCommand, ReadsTheUpdateOptionsBack) {
 
 using CronJobs = CronFixture;
 
-std::vector<std::string> jobNames(CronBase& cron, const char* collection, const char* taskPart) {
-    std::vector<std::string> names;
-    https_cron_conf_list* list = cron.get_cron_objs(collection, taskPart);
-    for (https_cron_conf_list* job = list; job; job = job->next) {
-        names.emplace_back(job->name);
-    }
-    cron.free_cron_objs(list);
-    return names;
-}
-
 TEST_F(CronJobs, MatchesJobNamesExactly) {
     writeJobs({"docsReindex_1", "docsUpdate_12", "docs2Update_5", "docUpdate_1", "docsUpdate_1"});
     CronBase cron;
@@ -138,9 +128,7 @@ TEST_F(CronJobs, NumbersAcrossTheCollection) {
     EXPECT_EQ(cron.getNextNumber("docs", nullptr), 4);
     EXPECT_EQ(cron.getNextNumber("docs2", nullptr), 10);
 
-    cron.setRoot("/srv/root");
-    cron.setInstance("web1");
-    cron.setVs("vs1");
+    placeCron(cron);
     char time[] = " 02:15 ";
     char pattern[] = "*.txt";
     EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 65, pattern, "UTF-8", 0, 1), 0);
@@ -150,9 +138,7 @@ TEST_F(CronJobs, NumbersAcrossTheCollection) {
 
 TEST_F(CronJobs, EditThenParseGivesTheValuesBack) {
     CronBase cron;
-    cron.setRoot("/srv/root");
-    cron.setInstance("web1");
-    cron.setVs("vs1");
+    placeCron(cron);
     char time[] = "23:05";
     char pattern[] = "  docs/*.html ";
     ASSERT_EQ(cron.editCronEntry("docs", "Update", time, 33, pattern, "ISO-8859-1", 1, 1), 0);
@@ -206,9 +192,7 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
             return 9;
         }
         CronBase cron;
-        cron.setRoot("/r");
-        cron.setInstance("i");
-        cron.setVs("v");
+        placeCron(cron);
         char time[] = "01:00";
         char pattern[] = "";
         int edited = cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1);
@@ -224,9 +208,7 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
 
 TEST_F(CronJobs, ABadTimeWritesNothing) {
     CronBase cron;
-    cron.setRoot("/r");
-    cron.setInstance("i");
-    cron.setVs("v");
+    placeCron(cron);
     char time[] = "24:00";
     char pattern[] = "";
     EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -4);

@@ -24,9 +24,7 @@ using CronConcurrency = CronFixture;
 int addJobs(const std::string& collection) {
     int failures = 0;
     CronBase cron;
-    cron.setRoot("/srv/root");
-    cron.setInstance("web1");
-    cron.setVs("vs1");
+    placeCron(cron);
     for (int i = 0; i < JOBS_EACH; ++i) {
         char time[] = "04:00";
         char pattern[] = "*.html";
@@ -34,17 +32,6 @@ int addJobs(const std::string& collection) {
                                        0, 1) != 0;
     }
     return failures;
-}
-
-std::set<std::string> jobNames(const char* collection) {
-    std::set<std::string> names;
-    CronBase cron;
-    https_cron_conf_list* list = cron.get_cron_objs(collection, nullptr);
-    for (https_cron_conf_list* job = list; job; job = job->next) {
-        names.insert(job->name);
-    }
-    cron.free_cron_objs(list);
-    return names;
 }
 
 TEST_F(CronConcurrency, ThreadsLoseNoEdit) {
@@ -61,7 +48,8 @@ TEST_F(CronConcurrency, ThreadsLoseNoEdit) {
     }
     // Numbers are unique per collection; the task types interleave, so only the count and numbers are fixed.
     for (const char* collection : {"docs", "news"}) {
-        std::set<std::string> names = jobNames(collection);
+        CronBase cron;
+        std::vector<std::string> names = jobNames(cron, collection);
         EXPECT_EQ(names.size(), static_cast<size_t>(EDITORS / 2 * JOBS_EACH)) << collection;
         std::set<int> numbers;
         for (const std::string& name : names) {
@@ -88,7 +76,8 @@ TEST_F(CronConcurrency, ProcessesLoseNoEdit) {
         testsupport::waitForChild(pid, exitCode, signal);
         EXPECT_EQ(exitCode, 0);
     }
-    EXPECT_EQ(jobNames("docs").size(), static_cast<size_t>(EDITORS * JOBS_EACH));
+    CronBase cron;
+    EXPECT_EQ(jobNames(cron, "docs").size(), static_cast<size_t>(EDITORS * JOBS_EACH));
 }
 
 }  // namespace

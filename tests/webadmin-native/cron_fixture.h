@@ -3,11 +3,31 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/file_text.h"
 #include "support/temp_dir.h"
+#include "webadmin-native/cron_base.h"
+
+/// Gives the object the settings that go into every command line.
+inline void placeCron(CronBase& cron, const char* root = "/srv/root") {
+    cron.setRoot(root);
+    cron.setInstance("web1");
+    cron.setVs("vs1");
+}
+
+/// The names of the jobs get_cron_objs lists.
+inline std::vector<std::string> jobNames(CronBase& cron, const char* collection, const char* taskPart = nullptr) {
+    std::vector<std::string> names;
+    https_cron_conf_list* list = cron.get_cron_objs(collection, taskPart);
+    for (https_cron_conf_list* job = list; job; job = job->next) {
+        names.emplace_back(job->name);
+    }
+    cron.free_cron_objs(list);
+    return names;
+}
 
 class CronFixture : public ::testing::Test {
 protected:

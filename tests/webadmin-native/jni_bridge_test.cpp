@@ -1,6 +1,7 @@
 // Every native method called from a real JVM (run with -Xcheck:jni) through
 // Java classes of the administration server's packages.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>

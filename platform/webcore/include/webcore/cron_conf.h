@@ -48,7 +48,9 @@ https_cron_conf_obj* https_cron_conf_create_obj(const char* name, const char* co
 /// Adds or replaces the job called name, taking ownership of record; a NULL
 /// record deletes the job. 0, or -1 for a NULL name.
 int https_cron_conf_set(const char* name, https_cron_conf_obj* record);
-/// Stores the loaded configuration, replacing the file as a whole. 0 or -1.
+/// Stores the loaded configuration, replacing the file as a whole. 0, or -1
+/// (file untouched) when it failed or no read succeeded since the last free:
+/// jobs that could not be read are never overwritten.
 int https_cron_conf_write(void);
 /// Releases what was loaded.
 void https_cron_conf_free(void);

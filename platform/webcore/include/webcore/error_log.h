@@ -16,7 +16,7 @@ int INTlog_ereport(int degree, const char* format, ...) __attribute__((format(pr
 
 /// Receives each formatted line (without a line break).
 typedef void (*log_line_sink)(int degree, const char* line, void* data);
-/// Replaces where lines go (NULL: back to standard error, as "[<degree>] line").
+/// Replaces where lines go (NULL: back to standard error, as "[info 6] line").
 /// The server's embedding sets it; tests capture the log with it.
 void webcore_set_log_sink(log_line_sink sink, void* data);
 

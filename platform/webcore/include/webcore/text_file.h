@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace webcore {
 
@@ -14,5 +15,8 @@ ReadResult readTextFile(const std::string& path, std::string& text);
 /// the old or the new content. A new file gets mode 0644, an existing one
 /// keeps its mode. false (errno set) on failure, with the old file in place.
 bool replaceTextFile(const std::string& path, const std::string& text);
+
+/// The lines of text without their line breaks; a final line break ends the last line.
+std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace webcore
