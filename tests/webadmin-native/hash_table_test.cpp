@@ -64,7 +64,8 @@ TEST(HashTable, AZeroCapacityOrBlockIsRefused) {
     SimpleStringHash noBuckets(0, 4);
     SimpleStringHash noEntries(4, 0);
     for (SimpleStringHash* table : {&noBuckets, &noEntries}) {
-        EXPECT_EQ(table->hash("key"), table->capacity() == 0 ? 0u : table->hash("key"));
+        EXPECT_EQ(table->capacity(), 0u);
+        EXPECT_EQ(table->hash("key"), 0u);
         EXPECT_EQ(table->add("key", "value"), -1);
         EXPECT_EQ(table->find("key"), nullptr);
         EXPECT_EQ(table->count(), 0u);
