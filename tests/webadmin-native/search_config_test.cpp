@@ -6,6 +6,12 @@
 
 #include "webadmin-native/search_config.h"
 
+// Xerces-C 3.2.4 loses a declaration made while reading the prolog of every document that
+// names an external document type (our parser and document are released).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:xercesc_3_2::XMLScanner::scanProlog\n";
+}
+
 namespace {
 
 std::string fixture(const std::string& relative) {
