@@ -82,6 +82,31 @@ public:
     /// or NULL for a NULL or empty name.
     const char* getTaskType(const char* jobName);
 
+    // Fragments of the schedule pages, written to standard output with every
+    // value HTML-escaped. They show the collection and task type of init.
+    void printCollection();
+    /// Without a collection, the first one of the virtual server becomes the object's.
+    void printCollections();
+    void printTaskType();
+    /// Without a task type, "Reindex" becomes the object's.
+    void printTaskTypes();
+    /// The collection's schedules; edit 0 adds a delete column, else an edit column.
+    void printTable(int edit);
+    void printPatternRecursive(const char* pattern, int recursive);
+    void printRecursive(int on);
+    /// The pattern, subdirectory and encoding rows of the current job.
+    void printPaReEn();
+    /// The encoding choice with selected (or "ISO-8859-1") preselected.
+    void printEncodings(const char* selected);
+    void printEncodings();
+    void printTime(int fromJob);
+    void printDays(int fromJob);
+    void printShowDays();
+    void printShowTime();
+    /// A whole response saying that no collection exists.
+    void printNoCollectionsMsg(const char* title);
+    void printRestartCronMsg();
+
 private:
     /// Loads the configuration under the lock; false (lock dropped) when that fails.
     bool loadLocked();
@@ -97,6 +122,7 @@ private:
     const char* collection_;
     const char* taskType_;
     char* errMsg_;
+    std::string chosenCollection_;  ///< the collection printCollections chose
     CronLock lock_;
     int lockHolds_ = 0;
 };
