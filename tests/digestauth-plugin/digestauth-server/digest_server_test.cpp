@@ -63,7 +63,7 @@ protected:
         ExopClient client(dirtest::facts().url, requester.empty() ? "" : dn(requester),
                           requester.empty() ? "" : requester + "-password");
         EXPECT_TRUE(client.ok()) << "bind as " << requester << ": " << client.bindCode();
-        return client.send(DIGESTAUTH_TEST_OID, value);
+        return client.send(DIGESTAUTH_OID, value);
     }
 
     static dirtest::ServerView* server_;
@@ -110,7 +110,7 @@ TEST_F(DigestServer, PasswordIsStoredReversibly) {
 
 TEST_F(DigestServer, RootMayAsk) {
     ExopClient client(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
-    ExopOutcome outcome = client.send(DIGESTAUTH_TEST_OID, request());
+    ExopOutcome outcome = client.send(DIGESTAUTH_OID, request());
     EXPECT_EQ(outcome.code, LDAP_SUCCESS) << describe(outcome);
 }
 
