@@ -1,8 +1,9 @@
 // Throughput of the digest extended operation and of simple binds against a running
 // directory server: CLIENTS threads, each on one persistent connection, for SECONDS.
-//   digest_bench URL bind|digest CLIENTS SECONDS REQUESTER_DN PASSWORD_FILE USER_DN OID
+//   digest_bench URL bind|digest|empty CLIENTS SECONDS REQUESTER_DN PASSWORD_FILE USER_DN OID
 // bind: each client binds as USER_DN again and again (its password is the file's too);
-// digest: each client, bound as REQUESTER_DN, sends RFC 2617's example for USER_DN.
+// digest: each client, bound as REQUESTER_DN, sends RFC 2617's example for USER_DN;
+// empty: the same with an empty request, refused at once (the operation's bare cost).
 // Prints "<operations per second> <failures>".
 #include <atomic>
 #include <chrono>
@@ -31,16 +32,18 @@ std::string digestRequest(const std::string& userDn) {
 void runClient(const Settings& settings, std::chrono::steady_clock::time_point deadline,
                std::atomic<long>& done, std::atomic<long>& failed) {
     bool binding = settings.mode == "bind";
+    bool empty = settings.mode == "empty";
+    int expected = empty ? LDAP_INVALID_CREDENTIALS : LDAP_SUCCESS;
     digesttest::ExopClient client(settings.url, binding ? settings.userDn : settings.requesterDn, settings.password);
     if (!client.ok()) {
         failed++;
         return;
     }
-    std::string request = digestRequest(settings.userDn);
+    std::string request = empty ? "" : digestRequest(settings.userDn);
     long count = 0, failures = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         int code = binding ? client.bind(settings.userDn, settings.password) : client.send(settings.oid, request).code;
-        (code == 0 ? count : failures)++;
+        (code == expected ? count : failures)++;
     }
     done += count;
     failed += failures;
@@ -50,7 +53,7 @@ void runClient(const Settings& settings, std::chrono::steady_clock::time_point d
 
 int main(int argc, char** argv) {
     if (argc != 9) {
-        std::fprintf(stderr, "usage: %s URL bind|digest CLIENTS SECONDS REQUESTER_DN PASSWORD_FILE USER_DN OID\n",
+        std::fprintf(stderr, "usage: %s URL bind|digest|empty CLIENTS SECONDS REQUESTER_DN PASSWORD_FILE USER_DN OID\n",
                      argv[0]);
         return 2;
     }

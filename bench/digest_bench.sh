@@ -7,8 +7,11 @@
 # Builds the plug-in and bench/digest_bench (Release) in $BUILD_DIR (default:
 # build-bench in the source tree), starts a server with scripts/directory-server,
 # and runs N = 1, 4 and 16 parallel clients, each on one persistent connection, for
-# SECONDS (default 10) doing simple binds, then digest operations (one internal
-# search and two MD5 computations each). Target: digest >= 0.8x bind at N = 16.
+# SECONDS (default 10) doing simple binds of a user whose password is stored as
+# salted SHA-512, then digest operations (one internal search, the reversible
+# scheme's decoding and the MD5 computations each), and, for reference, empty digest
+# requests refused at once (the bare cost of an extended operation on this server).
+# Target: digest >= 0.8x bind at N = 16.
 set -euo pipefail
 
 SECONDS_PER_RUN=${1:-10}
@@ -32,6 +35,14 @@ URL=$(fact DIRECTORY_URL)
 BASE="ou=digest-bench,$(fact DIRECTORY_USER_SUFFIX)"
 (umask 077 && fact DIRECTORY_ROOT_PASSWORD | tr -d '\n' >"$WORK/root.pw")
 (umask 077 && echo "bench-password" >"$WORK/user.pw")
+# The default scheme (PBKDF2, deliberately slow) would make every bind cost far more than
+# a digest check: the bench users' passwords are stored as salted SHA-512 instead.
+LDAPNOINIT=1 ldapmodify -x -H "$URL" -D "$(fact DIRECTORY_ROOT_DN)" -y "$WORK/root.pw" >/dev/null <<LDIF
+dn: cn=config
+changetype: modify
+replace: passwordStorageScheme
+passwordStorageScheme: SSHA512
+LDIF
 LDAPNOINIT=1 ldapadd -x -H "$URL" -D "$(fact DIRECTORY_ROOT_DN)" -y "$WORK/root.pw" >/dev/null <<LDIF
 dn: $BASE
 objectClass: organizationalUnit
@@ -61,13 +72,14 @@ run() {
 }
 
 echo "Each run: N clients on one connection each, ${SECONDS_PER_RUN}s, operations per second"
-printf '%-4s %12s %12s %8s\n' N bind/s digest/s ratio
+printf '%-4s %12s %12s %8s %12s\n' N bind/s digest/s ratio empty/s
 for clients in 1 4 16; do
     read -r binds bind_failures < <(run bind "$clients")
     read -r digests digest_failures < <(run digest "$clients")
-    [ "$bind_failures" = 0 ] && [ "$digest_failures" = 0 ] ||
-        { echo "failures: bind $bind_failures, digest $digest_failures"; exit 1; }
+    read -r empties empty_failures < <(run empty "$clients")
+    [ "$bind_failures$digest_failures$empty_failures" = 000 ] ||
+        { echo "failures: bind $bind_failures, digest $digest_failures, empty $empty_failures"; exit 1; }
     ratio=$(awk -v d="$digests" -v b="$binds" 'BEGIN { printf "%.2f", d / b }')
-    printf '%-4s %12s %12s %8s\n' "$clients" "$binds" "$digests" "${ratio}x"
+    printf '%-4s %12s %12s %8s %12s\n' "$clients" "$binds" "$digests" "${ratio}x" "$empties"
 done
 echo "target: digest >= 0.80x bind at N = 16"
