@@ -8,6 +8,16 @@
 #include "request_parser.h"
 #include "secret_wipe.h"
 
+/// The request's parameters by name, in the order they are looked up.
+const DigestRequest::Parameter DigestRequest::kParameters[] = {
+    {"nonce", &DigestRequest::nonce_},     {"cnonce", &DigestRequest::cnonce_},
+    {"user", &DigestRequest::user_},       {"realm", &DigestRequest::realm_},
+    {"alg", &DigestRequest::alg_},         {"noncecount", &DigestRequest::noncecount_},
+    {"method", &DigestRequest::method_},   {"qop", &DigestRequest::qop_},
+    {"uri", &DigestRequest::uri_},         {"dn", &DigestRequest::dn_},
+    {"passattr", &DigestRequest::passattr_}, {"cresponse", &DigestRequest::cresponse_},
+};
+
 DigestRequest::DigestRequest(const char* bytes, size_t length) {
     char* text = slapi_ch_malloc(length + 1);
     if (length > 0) {
@@ -17,25 +27,15 @@ DigestRequest::DigestRequest(const char* bytes, size_t length) {
     char** elements = string_to_vec(text);
     slapi_ch_free(reinterpret_cast<void**>(&text));
 
-    nonce_ = get_var(elements, "nonce");
-    cnonce_ = get_var(elements, "cnonce");
-    user_ = get_var(elements, "user");
-    realm_ = get_var(elements, "realm");
-    alg_ = get_var(elements, "alg");
-    noncecount_ = get_var(elements, "noncecount");
-    method_ = get_var(elements, "method");
-    qop_ = get_var(elements, "qop");
-    uri_ = get_var(elements, "uri");
-    dn_ = get_var(elements, "dn");
-    passattr_ = get_var(elements, "passattr");
-    cresponse_ = get_var(elements, "cresponse");
+    for (const Parameter& parameter : kParameters) {
+        this->*parameter.field = get_var(elements, parameter.name);
+    }
     freeStringVector(&elements);
 }
 
 DigestRequest::~DigestRequest() {
-    for (char** value : {&nonce_, &cnonce_, &user_, &realm_, &alg_, &noncecount_, &method_, &qop_, &uri_, &dn_,
-                         &passattr_, &cresponse_}) {
-        slapi_ch_free(reinterpret_cast<void**>(value));
+    for (const Parameter& parameter : kParameters) {
+        slapi_ch_free(reinterpret_cast<void**>(&(this->*parameter.field)));
     }
 }
 

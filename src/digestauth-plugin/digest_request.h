@@ -24,6 +24,12 @@ public:
     const char* clientResponse() const { return cresponse_; }
 
 private:
+    struct Parameter {
+        const char* name;
+        char* DigestRequest::*field;
+    };
+    static const Parameter kParameters[];
+
     char* nonce_ = nullptr;
     char* cnonce_ = nullptr;
     char* user_ = nullptr;
