@@ -81,8 +81,8 @@ int readReversiblePassword(Slapi_Entry* entry, const char* attribute, char* pass
             std::memcpy(password, clear, length + 1);
             code = LDAP_SUCCESS;
         } else {
-            DIGESTAUTH_LOG("The password in attribute %s is longer than %zu bytes\n", attribute,
-                           kPasswordBufferSize - 1);
+            DIGESTAUTH_LOG("The password in attribute %s is longer than %d bytes\n", attribute,
+                           static_cast<int>(kPasswordBufferSize - 1));
         }
         freeWiped(&clear, length);
     }
