@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "digest_exop_client.h"
+#include "digestauth-plugin/rfc2617_example.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ struct Settings {
     int clients = 1;
     int seconds = 10;
 };
-
-std::string digestRequest(const std::string& userDn) {
-    return "user=Mufasa&realm=testrealm%40host.com&nonce=dcd98b7102dd2f0e8b11d0f600bfb0c093"
-           "&uri=%2Fdir%2Findex.html&method=GET&qop=auth&noncecount=00000001&cnonce=0a4f113b"
-           "&passattr=nsmultiplexorcredentials&dn=" + userDn + "&cresponse=6629fae49393a05397450978507c4ef1";
-}
 
 void runClient(const Settings& settings, std::chrono::steady_clock::time_point deadline,
                std::atomic<long>& done, std::atomic<long>& failed) {
@@ -39,7 +34,7 @@ void runClient(const Settings& settings, std::chrono::steady_clock::time_point d
         failed++;
         return;
     }
-    std::string request = empty ? "" : digestRequest(settings.userDn);
+    std::string request = empty ? "" : digesttest::rfc2617Request(settings.userDn);
     long count = 0, failures = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         int code = binding ? client.bind(settings.userDn, settings.password) : client.send(settings.oid, request).code;

@@ -8,6 +8,7 @@
 
 #include "digestauth-plugin/reversible_password.h"
 #include "fake_slapi_host.h"
+#include "rfc2617_example.h"
 
 namespace {
 
@@ -19,13 +20,10 @@ const char* const kAttribute = "nsmultiplexorcredentials";
 const char* const kInvalidParameters = "digest-pugin received invalid parameters";
 const char* const kEntryNotFound = "Entry not found.";
 const char* const kDigestFailure = "Digest failure.";
-const char* const kRfcResponse = "6629fae49393a05397450978507c4ef1";
+const char* const kRfcResponse = digesttest::kRfc2617Response;
 
-/// RFC 2617's example as a request value; elements in first come before (and so win over) its own.
 std::string request(const std::string& first = "", const std::string& dn = kUserDn) {
-    return first + "&user=Mufasa&realm=testrealm%40host.com&nonce=dcd98b7102dd2f0e8b11d0f600bfb0c093"
-           "&uri=%2Fdir%2Findex.html&method=GET&qop=auth&noncecount=00000001&cnonce=0a4f113b"
-           "&passattr=" + std::string(kAttribute) + "&dn=" + dn + "&cresponse=" + kRfcResponse;
+    return digesttest::rfc2617Request(dn, first);
 }
 
 class DigestOperation : public ::testing::Test {
@@ -181,25 +179,25 @@ TEST_F(DigestOperation, WhoMayAsk) {
     expectReply(send(request()), LDAP_INSUFFICIENT_ACCESS, kEntryNotFound);
 }
 
-TEST_F(DigestOperation, UnreadableRequest) {
-    for (int number : {SLAPI_EXT_OP_REQ_OID, SLAPI_EXT_OP_REQ_VALUE}) {
-        fakehost::resetHost();
-        host().unreadable = {number};
+TEST_F(DigestOperation, HostRefusesParameters) {
+    const struct {
+        std::set<int> unreadable;
+        std::set<int> unsettable;
+        const char* text;
+    } cases[] = {
+        {{SLAPI_EXT_OP_REQ_OID}, {}, "Could not get OID and value from request."},
+        {{SLAPI_EXT_OP_REQ_VALUE}, {}, "Could not get OID and value from request."},
+        {{}, {SLAPI_EXT_OP_RET_OID}, "Could not set return values"},
+        {{}, {SLAPI_EXT_OP_RET_VALUE}, "Could not set return values"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host().unreadable = c.unreadable;
+        host().unsettable = c.unsettable;
         auto sent = send(request());
         EXPECT_EQ(sent.code, LDAP_OPERATIONS_ERROR);
-        EXPECT_EQ(sent.text, "Could not get OID and value from request.");
-        EXPECT_EQ(host().log, std::vector<std::string>{"14 digestauth_ext: Could not get OID and value from request.\n"});
-    }
-}
-
-TEST_F(DigestOperation, UnsettableReply) {
-    for (int number : {SLAPI_EXT_OP_RET_OID, SLAPI_EXT_OP_RET_VALUE}) {
-        fakehost::resetHost();
-        host().unsettable = {number};
-        auto sent = send(request());
-        EXPECT_EQ(sent.code, LDAP_OPERATIONS_ERROR);
-        EXPECT_EQ(sent.text, "Could not set return values");
-        EXPECT_EQ(host().log.back(), "14 digestauth_ext: Could not set return values\n");
+        EXPECT_EQ(sent.text, c.text);
+        EXPECT_EQ(host().log.back(), std::string("14 digestauth_ext: ") + c.text + "\n");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "digest_exop_client.h"
 #include "directory_server.h"
+#include "digestauth-plugin/rfc2617_example.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using digesttest::ExopClient;
 using digesttest::ExopOutcome;
 
 const char* const kResponseOid = "2.16.840.1.113730.3.5.9";
-const char* const kRfcResponse = "6629fae49393a05397450978507c4ef1";
+const char* const kRfcResponse = digesttest::kRfc2617Response;
 
 /// Users below an entry of their own: mufasa with the RFC 2617 example's password in the
 /// reversibly stored nsmultiplexorcredentials, checker who may compare mufasa's
@@ -52,11 +53,8 @@ protected:
 
     static std::string dn(const std::string& uid) { return "uid=" + uid + "," + base_; }
 
-    /// RFC 2617's example for mufasa; elements in first win over its own.
     static std::string request(const std::string& first = "") {
-        return first + "&user=Mufasa&realm=testrealm%40host.com&nonce=dcd98b7102dd2f0e8b11d0f600bfb0c093"
-                       "&uri=%2Fdir%2Findex.html&method=GET&qop=auth&noncecount=00000001&cnonce=0a4f113b"
-                       "&passattr=nsmultiplexorcredentials&dn=" + dn("mufasa") + "&cresponse=" + kRfcResponse;
+        return digesttest::rfc2617Request(dn("mufasa"), first);
     }
 
     static ExopOutcome ask(const std::string& requester, const std::string& value) {
