@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/answer_keys.h"
 #include "foundation/config_lines.h"
 #include "foundation/connection_files.h"
 #include "foundation/library_memory.h"
@@ -121,6 +122,14 @@ TEST(ConnectionFiles, WritingTwiceLeavesOneLineAndTheOtherLines) {
     EXPECT_EQ(permissionsOf(root.file(LDAP_CONF)), 0640u);
     // ConfigURL is never written, and the reader still prefers it.
     EXPECT_EQ(readInfo(root), (Info{"ldap://config:389/o=VelmoraRoot", "cn=admin", "Example"}));
+}
+
+TEST(ConnectionFiles, TheDomainLineIsKeyedByTheAnswersName) {
+    ServerRoot root("", "", "");
+    EXPECT_EQ(writeConfigDirectoryInfo(root.path().c_str(), nullptr, nullptr, "Example"), 0);
+    EXPECT_EQ(readFile(root.file(DS_CONF)), std::string(DS_ADMIN_DOMAIN) + ":Example\n");
+    EXPECT_STREQ(DS_ADMIN_DOMAIN, "AdminDomain");
+    EXPECT_EQ(std::string(EXPRESS_TYPE) + TYPICAL_TYPE + CUSTOM_TYPE, "123");
 }
 
 TEST(ConnectionFiles, NullValuesLeaveTheirFilesAlone) {
