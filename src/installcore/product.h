@@ -107,7 +107,9 @@ public:
     int archiveSizeKB(const char* sourceDirectory, InstallInfo* answers);
     /// Copies each file of the list listKey ("BackupFiles": to name + "." + the
     /// UTC time in 14 digits, recorded in the file log; "RestoreFiles": to
-    /// name + ".backup"). Relative names are below target.
+    /// name + ".backup"). Relative names are below target. A link is copied as
+    /// a link, never what it points to; anything but a file or a link is
+    /// skipped with a log line.
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
