@@ -12,6 +12,7 @@
 #include "foundation/utc_timestamp.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
+#include "installcore/installed_tree.h"
 #include "installcore/list_items.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
@@ -33,7 +34,7 @@ std::string backupSuffix() {
 void recordCopy(const Product& product, const char* serverRoot, const std::string& copy) {
     std::string logFile = product.get("LogFile") ? product.get("LogFile") : "";
     size_t slash = logFile.find('/');
-    if (slash == std::string::npos) {
+    if (slash == std::string::npos || !pathBelow(std::string(serverRoot) + "/" + SETUP_DIR, logFile)) {
         return;
     }
     std::string directory = logFile.substr(0, slash);
