@@ -24,6 +24,12 @@ std::vector<std::string> valuesOf(const LdapEntry& entry, const char* name) {
     return attribute ? attribute->values : std::vector<std::string>();
 }
 
+void addLocal(LdapEntry& entry, const Attributes& attributes) {
+    for (const auto& [name, value] : attributes) {
+        entry.addValue(name.c_str(), value.c_str());
+    }
+}
+
 TEST(LocalAttributes, KeepByteStringsAndEveryDistinctValue) {
     LdapEntry entry(nullptr);
     entry.addValue("description", "Value");
@@ -228,21 +234,15 @@ TEST_F(EntryTest, ValuesThatDifferOnlyInCaseAreOneValueToTheServer) {
 
     std::string added = tree.below("cn=add-case");
     LdapEntry add(session.get());
-    add.addValue("objectClass", "Top");
-    add.addValue("objectClass", "inetOrgPerson");
-    add.addValue("cn", "add-case");
-    add.addValue("sn", "Person");
+    addLocal(add, {{"objectClass", "Top"}, {"objectClass", "inetOrgPerson"}, {"cn", "add-case"}, {"sn", "Person"}});
     status = add.add(added.c_str());
     ASSERT_EQ(status.code, 0) << status.message.data();
     EXPECT_TRUE(server.exists(added));
 
     std::string replaced = addPerson("probe3");
     LdapEntry replace(session.get());
-    replace.addValue("objectClass", "inetOrgPerson");
-    replace.addValue("objectClass", "organizationalPerson");
-    replace.addValue("objectClass", "person");
-    replace.addValue("cn", "PROBE3");
-    replace.addValue("sn", "PERSON");
+    addLocal(replace, {{"objectClass", "inetOrgPerson"}, {"objectClass", "organizationalPerson"},
+                       {"objectClass", "person"}, {"cn", "PROBE3"}, {"sn", "PERSON"}});
     status = replace.replace(replaced.c_str());
     ASSERT_EQ(status.code, 0) << status.message.data();
     EXPECT_EQ(server.read(replaced)["cn"], std::vector<std::string>{"probe3"});
