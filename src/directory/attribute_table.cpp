@@ -8,11 +8,6 @@ bool containsValue(const std::vector<std::string>& values, std::string_view valu
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-bool sameValues(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    return a.size() == b.size() &&
-           std::all_of(a.begin(), a.end(), [&b](const std::string& value) { return containsValue(b, value); });
-}
-
 namespace {
 
 /// Attributes whose values the server compares byte for byte.

@@ -33,8 +33,6 @@ private:
     std::vector<Attribute> attributes_;
 };
 
-/// True when both hold the same values, in any order.
-bool sameValues(const std::vector<std::string>& a, const std::vector<std::string>& b);
 bool containsValue(const std::vector<std::string>& values, std::string_view value);
 
 /// How the directory server tells an attribute's values apart. The string
