@@ -122,6 +122,23 @@ public:
     /// removal does not reach it; program becomes the new path.
     void renamePostUninstall(const char* serverRoot, VRString& program);
 
+    /// The component's programs, run without a shell. Each returns 0 when the component
+    /// names no such program, else the program's wait status; a program that cannot be
+    /// started reads as exit code 127, one ended by a signal as 128 + the signal.
+    /// installType: the answers' "InstallType" (NULL: typical); runMode 2 is a silent run.
+    int runPreInstall(const char* serverRoot, const char* sourceDirectory, const char* installType, int runMode,
+                      const char* logPath, const char* cachePath);
+    /// The post-install program in the server root, then, when it succeeded, the schema
+    /// and LDIF updates; 0 or the first failing status.
+    int runPostInstall(const char* serverRoot, const char* sourceDirectory, const char* cachePath,
+                       InstallInfo* answers);
+    /// Applies each "UpdateSchema" file to the configuration directory; the last file's result.
+    int updateSchema(const char* sourceDirectory, InstallInfo* answers);
+    /// Imports the "UpdateLdif" files below the administration domain; 0 or the first failure.
+    int updateLdif(const char* sourceDirectory, InstallInfo* answers);
+    int runPreUninstall(const char* serverRoot, const char* filePath);
+    int runPostUninstall(const char* serverRoot, const char* filePath);
+
     uint64_t sizeKB() const { return sizeKB_; }
     void setSizeKB(uint64_t kb) { sizeKB_ = kb; }
     InstallInfo* fileLog() const { return fileLog_.get(); }

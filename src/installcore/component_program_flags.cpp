@@ -1,0 +1,4 @@
+#include "installcore/component_program_flags.h"
+
+int QenzUmbrix = 0;
+int QenzReconfig = 0;

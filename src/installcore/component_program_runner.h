@@ -1,0 +1,15 @@
+// Running one component program and judging how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// Exit code of a program that could not be started, as a shell reports it.
+constexpr int PROGRAM_NOT_STARTED = 127;
+
+/// Runs the program (command[0]) with its arguments in the directory (NULL: the current
+/// one) and waits, ignoring SIGINT and SIGQUIT meanwhile as the terminal's keys are the
+/// program's. A wait status whose exit code, (status >> 8) & 0xff, is the program's;
+/// a program that could not be started gives PROGRAM_NOT_STARTED, one ended by a signal
+/// 128 + the signal, so that neither reads as success.
+int runComponentProgram(const std::vector<std::string>& command, const char* directory);
