@@ -23,6 +23,7 @@ public:
     LdapEntry& operator=(const LdapEntry&) = delete;
 
     void setSession(LdapSession* session) { session_ = session; }
+    LdapSession* session() const { return session_; }
 
     /// A NULL value removes the attribute.
     void setValue(const char* name, const char* value);

@@ -1,9 +1,9 @@
 #include "directory/user_directory_info.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "directory/config_tree_dns.h"
 #include "directory/directory_constants.h"
 #include "directory/failover_url.h"
 #include "directory/ldap_dn.h"
@@ -15,22 +15,6 @@
 namespace {
 
 constexpr int kMaxReferenceReads = 3;
-
-bool isDn(const char* text) {
-    return std::strpbrk(text, "=,") != nullptr;
-}
-
-/// A domain given by name lies directly below the configuration root.
-std::string domainDn(const char* domain) {
-    if (isDn(domain)) {
-        return domain;
-    }
-    return joinDn({makeRdn("ou", domain), DEFAULT_ROOT_DN});
-}
-
-std::string userDirectoryInfoDn(const char* domain) {
-    return joinDn({DEFAULT_USER_DIRINFO_RDN, DEFAULT_GLOBAL_PREFS_RDN, domainDn(domain)});
-}
 
 const std::string* firstValue(const LdapEntry& entry, const char* name) {
     const LdapAttributeTable::Attribute* attribute = entry.attributes().find(name);
@@ -119,10 +103,9 @@ int getAdminGroupUserDirectoryInfo(LdapSession* session, const char* domain, con
         return DIRECTORY_BAD_ARGUMENT;
     }
     clearOutputs(url, bindDn, password);
-    std::string hostDn = joinDn({makeRdn("cn", host), domainDn(domain)});
-    char* filter = adminGroupFilter(serverRoot);
+        char* filter = adminGroupFilter(serverRoot);
     LdapEntry group(session);
-    int code = group.search(filter, LDAP_SCOPE_SUBTREE, hostDn.c_str()).code;
+    int code = group.search(filter, LDAP_SCOPE_SUBTREE, hostDn(host, domain).c_str()).code;
     std::free(filter);
     if (code != 0) {
         return code;

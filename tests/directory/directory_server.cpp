@@ -1,5 +1,8 @@
 #include "directory_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -155,6 +158,39 @@ TestSubtree::TestSubtree(ServerView& server, const std::string& suffix, const st
 
 TestSubtree::~TestSubtree() {
     server_.removeTree(dn_);
+}
+
+std::string addPerson(ServerView& server, const std::string& parent, const std::string& uid,
+                      const std::string& password) {
+    static int count = 0;
+    std::string cn = "person " + std::to_string(++count);
+    std::string dn = "cn=" + cn + "," + parent;
+    int code = server.add(dn, {{"objectClass", "inetOrgPerson"},
+                               {"cn", cn},
+                               {"sn", "Person"},
+                               {"uid", uid},
+                               {"userPassword", password}});
+    EXPECT_EQ(code, 0) << dn;
+    return dn;
+}
+
+ClosedPort::ClosedPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort() {
+    close(fd_);
+}
+
+std::string ClosedPort::url(const std::string& base) const {
+    return "ldap://127.0.0.1:" + std::to_string(port_) + "/" + base;
 }
 
 }  // namespace dirtest

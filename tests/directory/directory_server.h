@@ -68,6 +68,26 @@ private:
     std::string dn_;
 };
 
+/// Adds a person with a user ID and password below the parent; returns its DN.
+std::string addPerson(ServerView& server, const std::string& parent, const std::string& uid,
+                      const std::string& password);
+
+/// A local port on which nothing listens while the object lives.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+    /// "ldap://127.0.0.1:<port>/" + base
+    std::string url(const std::string& base) const;
+
+private:
+    int fd_;
+    int port_;
+};
+
 /// An ACI that lets anyone read and search the entry and those below it.
 extern const char* const kAnonymousReadAci;
 

@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,24 +9,11 @@
 
 namespace {
 
+using dirtest::addPerson;
+using dirtest::ClosedPort;
 using dirtest::facts;
 using dirtest::ServerView;
 using dirtest::TestSubtree;
-
-/// Adds a person with a user ID and password; returns its DN.
-std::string addPerson(ServerView& server, const std::string& parent, const std::string& uid,
-                      const std::string& password) {
-    static int count = 0;
-    std::string cn = "person " + std::to_string(++count);
-    std::string dn = "cn=" + cn + "," + parent;
-    int code = server.add(dn, {{"objectClass", "inetOrgPerson"},
-                               {"cn", cn},
-                               {"sn", "Person"},
-                               {"uid", uid},
-                               {"userPassword", password}});
-    EXPECT_EQ(code, 0) << dn;
-    return dn;
-}
 
 std::string addContainer(ServerView& server, const std::string& parent, const std::string& name) {
     std::string dn = "ou=" + name + "," + parent;
@@ -140,27 +122,6 @@ TEST_F(SessionTest, AnonymousSessionReadsTheServerVersion) {
     EXPECT_EQ(session.baseDN(), nullptr);
     EXPECT_EQ(session.boundDN(), nullptr);
 }
-
-/// A local port on which nothing listens while the object lives.
-class ClosedPort {
-public:
-    ClosedPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_;
-    int port_;
-};
 
 TEST_F(SessionTest, ReportsUrlAndConnectionFailures) {
     ClosedPort closed;
