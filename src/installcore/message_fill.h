@@ -1,0 +1,11 @@
+// Message texts with one value put in: texts of the message table are never printf formats.
+#pragma once
+
+#include "foundation/vr_string.h"
+
+/// The text with its first "%s" replaced by the value ("(null)" for NULL); other
+/// "%" sequences stay as they are.
+VRString fillMessage(const char* text, const char* value);
+
+/// The UTF-8 form of a local-charset text (unchanged when it is seven-bit).
+VRString utf8Form(const char* text);

@@ -1,0 +1,13 @@
+# The wizard, the setup session and the screens that setup and uninstall share.
+add_library(installcore_session STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/message_fill.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wizard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_session_checks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screen_answers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/selection_screen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/directory_screens.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/directory_screen_checks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/welcome_screen.cpp
+)
+target_link_libraries(installcore_session PUBLIC installcore_model dialogs directory foundation)
