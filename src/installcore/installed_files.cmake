@@ -9,10 +9,7 @@ add_library(installcore_files STATIC
     ${CMAKE_CURRENT_LIST_DIR}/installed_tree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_install.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_untar.cpp
-<<<<<<< HEAD
     ${CMAKE_CURRENT_LIST_DIR}/program_spawn.cpp
-=======
     ${CMAKE_CURRENT_LIST_DIR}/server_root_lock.cpp
->>>>>>> issue21
 )
 target_link_libraries(installcore_files PUBLIC installcore_model unzip_extractor foundation)
