@@ -4,8 +4,8 @@
 
 #include "directory/config_tree_dns.h"
 #include "directory/ldap_entry.h"
-#include "directory/owned_text.h"
 #include "directory/ldap_status.h"
+#include "directory/owned_text.h"
 #include "directory/user_directory_info.h"
 #include "foundation/utc_timestamp.h"
 

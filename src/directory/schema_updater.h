@@ -1,6 +1,7 @@
 // SchemaUpdater: writes the definitions of an old-style schema file into "cn=schema".
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 

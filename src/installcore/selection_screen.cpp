@@ -1,5 +1,6 @@
 #include "installcore/selection_screen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -107,9 +108,14 @@ int applySelectionAnswer(Dialog* dialog, ProductList* list, int withDefaults) {
         }
         return static_cast<int>(entries.size());
     }
+    std::vector<int> numbers = answerNumbers(answer.c_str());
+    int count = static_cast<int>(entries.size());
+    if (std::any_of(numbers.begin(), numbers.end(), [count](int n) { return n < 1 || n > count; })) {
+        return 0;
+    }
     int selected = 0;
-    for (int number : answerNumbers(answer.c_str())) {
-        if (number >= 1 && number <= static_cast<int>(entries.size()) && !entries[number - 1]->selected) {
+    for (int number : numbers) {
+        if (!entries[number - 1]->selected) {
             selectEntry(entries[number - 1], withDefaults);
             ++selected;
         }

@@ -15,8 +15,9 @@ Dialog* newSelectionScreen(ProductList* list, const char* prompt, Dialog::NextCa
 /// is the numbers of the checked entries without visible sub-components, else "All".
 void fillSelectionScreen(Dialog* dialog, ProductList* list);
 /// Unselects the visible entries, then selects those the answer names: "All" (or any
-/// answer starting with "a") selects every one, otherwise the answer is whole numbers
-/// separated by commas and blanks, and an answer holding anything else selects nothing.
+/// answer starting with "a") selects every one, otherwise the answer is the numbers of
+/// entries separated by commas and blanks; an answer holding anything else, or a number
+/// no entry has, selects nothing.
 /// withDefaults also selects the default sub-components of each chosen entry.
 /// The number selected, 99 when the list has no visible entry. A selecting answer
 /// becomes the screen's default.

@@ -132,6 +132,8 @@ TEST_F(AdminDomainTest, PreparesGlobalPreferencesWithExactlyTheLibrarysAcis) {
 
     std::string missing = dirtest::uniqueName("NoSuchDomain");
     EXPECT_EQ(ensureAdminDomain(root.get(), missing.c_str()), DIRECTORY_NO_ADMIN_DOMAIN);
+    auto anonymous = openSession(nullptr, nullptr);
+    EXPECT_EQ(ensureAdminDomain(anonymous.get(), domain.dn().c_str()), LDAP_INSUFFICIENT_ACCESS);
 }
 
 TEST_F(AdminDomainTest, WithoutADomainTheSuiteServersContainerIsPrepared) {

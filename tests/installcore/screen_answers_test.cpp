@@ -8,6 +8,7 @@
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_yes_no.h"
 #include "installcore/directory_screens.h"
+#include "installcore/message_fill.h"
 #include "installcore/screen_answers.h"
 #include "installcore/wizard.h"
 #include "pty_session.h"
@@ -90,4 +91,11 @@ TEST(ScreenAnswers, WelcomeTextsFollowTheIntegratedVariant) {
         EXPECT_EQ(rows[5], c.firstRow);
         EXPECT_NE(run.reports["screen"].find(c.promptRow), std::string::npos) << run.reports["screen"];
     }
+}
+
+TEST(ScreenAnswers, MessagesTakeTheirValueWithoutBeingFormats) {
+    EXPECT_STREQ(fillMessage("Invalid URL \"%s\" %d%n\n", "ldap://x/%s%n").data(),
+                 "Invalid URL \"ldap://x/%s%n\" %d%n\n");
+    EXPECT_STREQ(fillMessage("%s components:", nullptr).data(), "(null) components:");
+    EXPECT_STREQ(fillMessage("No value here", "x").data(), "No value here");
 }
