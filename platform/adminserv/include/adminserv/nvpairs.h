@@ -1,0 +1,27 @@
+// A list of name/value pairs that keeps its own copies of the texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class NVPairs {
+public:
+    /// An empty list with room for size pairs; it grows when more are added.
+    explicit NVPairs(int size);
+    NVPairs(const NVPairs&) = delete;
+    NVPairs& operator=(const NVPairs&) = delete;
+
+    /// The value of the first pair with that name (compared exactly), or NULL.
+    /// The first virtual slot.
+    virtual const char* findValue(const char* name) const;
+    /// Declared after findValue so that findValue keeps the first slot.
+    virtual ~NVPairs();
+    /// Appends copies of both texts (NULL reads as ""); false when memory ran out.
+    bool addPair(const char* name, const char* value);
+    /// The name of pair index (from 0), or NULL past the end.
+    const char* findName(int index) const;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::string> values_;
+};
