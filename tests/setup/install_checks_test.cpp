@@ -37,6 +37,7 @@ TEST_F(InstallChecksTest, ServerRootIsCreatedOrRefusedWithItsMessage) {
         {foreign, message(fillMessage(getMessage("message_checkserverroot1").data(), foreign.c_str()))},
         {dir.file("plain-file"), dir.file("plain-file") + " exists and is not a directory.\n"},
         {dir.file("plain-file/below"), dir.file("plain-file/below") + " exists and is not a directory.\n"},
+        {"", "Can't create directory \n"},
     };
     for (const auto& c : cases) {
         setuptest::InstallerTest fresh;
