@@ -63,6 +63,9 @@ int askKVUserNext(Dialog* dialog) {
     answers->setValue(KV_USER_ID, user.c_str());
     answers->setValue(KV_GROUP, group.c_str());
     int result = 3;
+    // The hidden mandatory components are installed whatever was chosen; they count
+    // when the directory questions are decided.
+    run->flatList->selectHiddenMandatory();
     if (run->needsConfigDirectory()) {
         bool recorded = run->existingConfigDirectory(nullptr, nullptr, nullptr);
         (recorded ? askLdapUser : askLdapInfo).setAsNext(dialog->owner());
