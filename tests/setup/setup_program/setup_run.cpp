@@ -17,8 +17,6 @@ namespace setupprogram {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool waitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 4000; ++i) {
         if (done()) {
@@ -28,8 +26,6 @@ bool waitUntil(const std::function<bool()>& done) {
     }
     return done();
 }
-
-}  // namespace
 
 SetupWorkspace::SetupWorkspace() {
     fs::create_directories(temporary());

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ private:
 };
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
+
+/// Polls until done gives true, at most 20 s; done's last answer.
+bool waitUntil(const std::function<bool()>& done);
 
 /// Waits until the file exists (at most 20 s).
 bool waitForFile(const std::string& path);
