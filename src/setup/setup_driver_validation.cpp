@@ -52,6 +52,23 @@ void selectSubcomponents(Product* component, InstallInfo* answers) {
     }
 }
 
+/// A key of the script and what is logged when it is missing.
+struct RequiredKey {
+    const char* key;
+    const char* missing;
+};
+
+/// The script names the administrator and the password, and they bind at the URL.
+bool canBind(Installer& run, const char* url, RequiredKey admin, RequiredKey password) {
+    for (const RequiredKey& required : {admin, password}) {
+        if (!run.answers->getValue(required.key)) {
+            fatal(required.missing);
+            return false;
+        }
+    }
+    return !refused(run.checkLdapBind(url, run.answers->getValue(admin.key), run.answers->getValue(password.key)));
+}
+
 }  // namespace
 
 int Installer::checkSilentAnswers() {
@@ -121,19 +138,12 @@ int Installer::checkSilentAnswers() {
         if (refused(checkLdapUrl(url))) {
             return -1;
         }
+        if (!canBind(*this, url, {TG_ADMIN_ID, "ConfigDirectoryAdminID is not specified"},
+                     {TG_ADMIN_PWD, "ConfigDirectoryAdminPwd is not specified"})) {
+            return -1;
+        }
         const char* admin = answers->getValue(TG_ADMIN_ID);
         const char* password = answers->getValue(TG_ADMIN_PWD);
-        if (!admin) {
-            fatal("ConfigDirectoryAdminID is not specified");
-            return -1;
-        }
-        if (!password) {
-            fatal("ConfigDirectoryAdminPwd is not specified");
-            return -1;
-        }
-        if (refused(checkLdapBind(url, admin, password))) {
-            return -1;
-        }
         const char* domain = answers->getValue(DS_ADMIN_DOMAIN);
         if (!domain) {
             fatal("AdminDomain is not specified");
@@ -154,17 +164,8 @@ int Installer::checkSilentAnswers() {
     if (refused(checkLdapUrl(userUrl))) {
         return -1;
     }
-    const char* userAdmin = answers->getValue(UG_ADMIN_ID);
-    const char* userPassword = answers->getValue(UG_ADMIN_PWD);
-    if (!userAdmin) {
-        fatal("UserDirectoryAdminID is not specified");
-        return -1;
-    }
-    if (!userPassword) {
-        fatal("UserDirectoryAdminPwd is not specified");
-        return -1;
-    }
-    if (refused(checkLdapBind(userUrl, userAdmin, userPassword))) {
+    if (!canBind(*this, userUrl, {UG_ADMIN_ID, "UserDirectoryAdminID is not specified"},
+                 {UG_ADMIN_PWD, "UserDirectoryAdminPwd is not specified"})) {
         return -1;
     }
     return r;
