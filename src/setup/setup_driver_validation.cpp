@@ -1,5 +1,6 @@
 // The validation of a silent or binaries-only run before any phase.
 #include <cstdio>
+#include <memory>
 
 #include "foundation/install_info.h"
 #include "foundation/install_log.h"
@@ -35,7 +36,7 @@ void show(const char* message) {
 /// NickName; a section without a list unselects the component.
 void selectSubcomponents(Product* component, InstallInfo* answers) {
     const char* nickname = component->get(PKG_NICKNAME);
-    InstallInfo* section = answers->section(nickname);
+    std::unique_ptr<InstallInfo> section(answers->section(nickname));
     if (component->childCount() == 0 || !section) {
         return;
     }
@@ -94,8 +95,10 @@ int Installer::checkSilentAnswers() {
         fatal("ServerRoot is not specified.");
         r = -1;
     } else {
-        serverRoot = answers->getValue(SERVER_ROOT);
-        if (refused(checkServerRoot(serverRoot.data()))) {
+        // The check replaces serverRoot by its absolute form: it gets a copy of the text.
+        VRString typed(answers->getValue(SERVER_ROOT));
+        serverRoot = typed;
+        if (refused(checkServerRoot(typed.data()))) {
             r = -1;
         }
     }
@@ -167,7 +170,8 @@ int Installer::checkBinaryInstall() {
         show("Please specify the install location");
         r = -1;
     } else {
-        VRString message = checkServerRoot(serverRoot.data());
+        VRString typed(serverRoot);
+        VRString message = checkServerRoot(typed.data());
         if (message.data()) {
             show(message.data());
             r = -1;
