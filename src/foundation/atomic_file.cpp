@@ -5,16 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-AtomicFile::AtomicFile(const std::string& path, mode_t mode) : path_(path) {
+AtomicFile::AtomicFile(const std::string& path, mode_t mode, mode_t ceiling) : path_(path) {
     struct stat existing;
-    if (stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
+    bool replacesFile = lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (replacesFile) {
+        mode = existing.st_mode;
     }
+    mode &= ceiling & 0777;
     tempPath_ = path + ".tmpXXXXXX";
     int fd = mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd < 0) {
         tempPath_.clear();
         return;
+    }
+    if (replacesFile && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // Not ours to give away: the new file stays the process's own.
     }
     if (fchmod(fd, mode) != 0 || !(stream_ = fdopen(fd, "w"))) {
         close(fd);

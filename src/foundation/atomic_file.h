@@ -8,10 +8,16 @@
 /// Writes a new version of a file under a temporary name in the same
 /// directory; commit() flushes it to disk and renames it over the target.
 /// An uncommitted file is removed when the object goes away.
+///
+/// What stands at the path is looked at with lstat, never through a link. A
+/// regular file there hands on its permission bits (setuid, setgid and sticky
+/// never) and, where the process may give them, its owner and group; anything
+/// else is replaced like a missing file.
 class AtomicFile {
 public:
-    /// mode: permission bits of a new file; an existing target keeps its own.
-    explicit AtomicFile(const std::string& path, mode_t mode = 0644);
+    /// mode: permission bits of a new file. ceiling: bits the result never
+    /// goes beyond, whatever stood at the path (a private file asks for 0600).
+    explicit AtomicFile(const std::string& path, mode_t mode = 0644, mode_t ceiling = 0777);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

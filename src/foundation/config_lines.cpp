@@ -76,6 +76,10 @@ int replaceConfigLines(const char* const* prefixes, const char* const* newLines,
     try {
         std::vector<Replacement> replacements;
         for (int i = 0; prefixes[i] && newLines[i]; ++i) {
+            // A line break would slip further lines into the file.
+            if (strpbrk(newLines[i], "\r\n")) {
+                return REPLACE_LINES_UNWRITABLE;
+            }
             replacements.push_back(Replacement{prefixes[i], newLines[i], false});
         }
         std::string content;

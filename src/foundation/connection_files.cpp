@@ -3,6 +3,7 @@
 #include <ldap.h>
 #include <string>
 
+#include "foundation/answer_keys.h"
 #include "foundation/conf_values.h"
 #include "foundation/config_lines.h"
 #include "foundation/ldap_url_text.h"
@@ -14,7 +15,6 @@ constexpr char CONFIG_URL_KEY[] = "ConfigURL";
 constexpr char DIRECTORY_DEFAULT_KEY[] = "directory default";
 constexpr char DIRECTORY_DEFAULT_PREFIX[] = "directory default ";
 constexpr char ADMIN_ID_KEY[] = "admnm";
-constexpr char ADMIN_DOMAIN_KEY[] = "AdminDomain";
 constexpr char BLANK[] = " ";
 constexpr char COLON[] = ":";
 
@@ -38,11 +38,11 @@ char* readUrl(const char* serverRoot) {
 }
 
 char* readAdminDomain(const char* serverRoot) {
-    char* domain = readValue(serverRoot, LDAP_CONF, ADMIN_DOMAIN_KEY, COLON);
+    char* domain = readValue(serverRoot, LDAP_CONF, DS_ADMIN_DOMAIN, COLON);
     if (domain) {
         return domain;
     }
-    char* dn = readValue(serverRoot, DS_CONF, ADMIN_DOMAIN_KEY, COLON);
+    char* dn = readValue(serverRoot, DS_CONF, DS_ADMIN_DOMAIN, COLON);
     if (!dn) {
         return nullptr;
     }
@@ -88,7 +88,7 @@ int writeConfigDirectoryInfo(const char* serverRoot, const char* url, const char
         keep(replaceLine(serverRoot, LDAP_CONF, ADMIN_ID_KEY, std::string(ADMIN_ID_KEY) + "  " + adminId));
     }
     if (adminDomain) {
-        keep(replaceLine(serverRoot, DS_CONF, ADMIN_DOMAIN_KEY, std::string(ADMIN_DOMAIN_KEY) + COLON + adminDomain));
+        keep(replaceLine(serverRoot, DS_CONF, DS_ADMIN_DOMAIN, std::string(DS_ADMIN_DOMAIN) + COLON + adminDomain));
     }
     return firstFailure;
 }

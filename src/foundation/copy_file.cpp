@@ -51,10 +51,14 @@ int copyFile(const char* destination, const char* source) {
     if (!destination || !source) {
         return EINVAL;
     }
-    UniqueFd from(open(source, O_RDONLY | O_CLOEXEC));
+    // A FIFO must not hang the copy, nor a link hand over what it points to.
+    UniqueFd from(open(source, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
     if (!from.valid() || fstat(from.get(), &status) != 0) {
         return errno;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
     mode_t permissions = status.st_mode & 0777;
     UniqueFd to(open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));

@@ -2,7 +2,9 @@
 #pragma once
 
 /// Copies source into destination (created or truncated), giving it the
-/// source's permission bits; a symbolic link at the destination is refused.
+/// source's permission bits. The source must be a regular file, reached
+/// without following a symbolic link (ELOOP) and never waited for (anything
+/// else: EINVAL); a symbolic link at the destination is refused.
 /// 0 when everything was copied, else the errno of the failing step; a partly
 /// written destination stays.
 int copyFile(const char* destination, const char* source);

@@ -121,5 +121,8 @@ void infToUTF8(InfSection* section, const char* name, int always);
 /// Writes the body of a section (header, values, lists, booleans, subsections).
 void writeInfSection(InfSection* section, FILE* stream, int mode);
 /// Writes the document to path (replacing the file as a whole; a new file gets
-/// fileMode) or to standard output for NULL. 0 written, -1 not written.
-int writeInfFile(InfSection* section, const char* path, unsigned fileMode = 0644);
+/// fileMode, and the file never gets more than modeCeiling) or to standard
+/// output for NULL. 0 written, -1 not written. A document holding a line break
+/// in a name or text cannot be read back as written: it is refused (logged
+/// with the key) and nothing is written.
+int writeInfFile(InfSection* section, const char* path, unsigned fileMode = 0644, unsigned modeCeiling = 0777);

@@ -1,8 +1,10 @@
 // The .inf writer.
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/atomic_file.h"
 #include "foundation/inf_section.h"
+#include "foundation/install_log.h"
 
 namespace {
 
@@ -59,6 +61,47 @@ void writeInfSection(InfSection* section, FILE* stream, int mode) {
 
 namespace {
 
+bool holdsLineBreak(const char* text) {
+    return text && strpbrk(text, "\r\n");
+}
+
+/// The first key (or section name) whose name or text holds a line break: read
+/// back, it would end its line and start keys or sections of its own.
+const char* keyWithLineBreak(InfSection* section) {
+    if (holdsLineBreak(section->header)) {
+        return section->header;
+    }
+    for (size_t i = 0; i < section->valueNames.size(); ++i) {
+        if (holdsLineBreak(section->valueNames[i]) || holdsLineBreak(section->valueTexts[i])) {
+            return section->valueNames[i];
+        }
+    }
+    for (auto& list : section->lists) {
+        if (holdsLineBreak(list->name)) {
+            return list->name;
+        }
+        for (const char* item : list->items) {
+            if (holdsLineBreak(item)) {
+                return list->name;
+            }
+        }
+    }
+    for (const char* name : section->boolNames) {
+        if (holdsLineBreak(name)) {
+            return name;
+        }
+    }
+    for (InfSubsection& sub : section->sections) {
+        if (holdsLineBreak(sub.name)) {
+            return sub.name;
+        }
+        if (const char* key = keyWithLineBreak(sub.section)) {
+            return key;
+        }
+    }
+    return nullptr;
+}
+
 void writeDocument(InfSection* section, FILE* stream) {
     if (section->mode == INF_MODE_EQUALS && !section->valueNames.empty()) {
         fputs("[General]\n", stream);
@@ -68,8 +111,13 @@ void writeDocument(InfSection* section, FILE* stream) {
 
 }  // namespace
 
-int writeInfFile(InfSection* section, const char* path, unsigned fileMode) {
+int writeInfFile(InfSection* section, const char* path, unsigned fileMode, unsigned modeCeiling) {
     if (!section) {
+        return -1;
+    }
+    if (const char* key = keyWithLineBreak(section)) {
+        setupLog(FATAL, nullptr, "The value of %s holds a line break: %s is not written", key,
+                 path ? path : "the document");
         return -1;
     }
     if (!path) {
@@ -77,7 +125,7 @@ int writeInfFile(InfSection* section, const char* path, unsigned fileMode) {
         fflush(stdout);
         return 0;
     }
-    AtomicFile file(path, static_cast<mode_t>(fileMode));
+    AtomicFile file(path, static_cast<mode_t>(fileMode), static_cast<mode_t>(modeCeiling));
     if (!file.stream()) {
         return -1;
     }

@@ -375,14 +375,11 @@ int InstallInfo::save() {
 }
 
 int InstallInfo::save(const char* path) {
-    return save(path, 0644);
+    return root_ ? writeInfFile(root_, path) : -1;
 }
 
 int InstallInfo::save(const char* path, unsigned fileMode) {
-    if (!root_) {
-        return -1;
-    }
-    return writeInfFile(root_, path, fileMode);
+    return root_ ? writeInfFile(root_, path, fileMode, fileMode) : -1;
 }
 
 int InstallInfo::utcTimestamp(char* buffer, int size) {

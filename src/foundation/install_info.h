@@ -74,7 +74,7 @@ public:
     /// 0 written, -1 not written. A NULL path writes to standard output.
     int save();
     int save(const char* path);
-    /// As save(path), but a new file is created with the given permission bits
+    /// As save(path), but the file gets at most the given permission bits
     /// from its first byte (answers files hold passwords: 0600).
     int save(const char* path, unsigned fileMode);
 

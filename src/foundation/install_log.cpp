@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
@@ -29,9 +30,27 @@ time_t now() {
     return logClock ? logClock() : time(nullptr);
 }
 
+/// Which files a line may be appended to.
+enum class Target {
+    logFile,    ///< the process's log: only once it exists, and only a file of the running user's
+    plainFile,  ///< a file created like fopen's "a" when missing
+};
+
+/// Opens the file for appending without following a link or blocking on a
+/// FIFO; only a regular file is kept (the log must also be the running user's).
+UniqueFd openForAppending(const char* path, Target target, int createFlags, mode_t mode) {
+    UniqueFd file(open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | createFlags, mode));
+    struct stat status;
+    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (target == Target::logFile && status.st_uid != geteuid())) {
+        return UniqueFd();
+    }
+    return file;
+}
+
 /// Appends the bytes to the file with one write where the system allows it.
-bool appendToFile(const char* path, const std::string& bytes, int openFlags, mode_t mode) {
-    UniqueFd file(open(path, O_WRONLY | O_APPEND | O_CLOEXEC | openFlags, mode));
+bool appendToFile(const char* path, const std::string& bytes, Target target, int createFlags = 0) {
+    UniqueFd file = openForAppending(path, target, createFlags, target == Target::logFile ? 0600 : 0666);
     if (!file.valid()) {
         return false;
     }
@@ -51,12 +70,11 @@ bool appendToFile(const char* path, const std::string& bytes, int openFlags, mod
 
 /// The log file is only appended to once it exists: a line never creates it again.
 bool appendToLogFile(const char* path, const std::string& bytes) {
-    return appendToFile(path, bytes, O_NOFOLLOW, 0);
+    return appendToFile(path, bytes, Target::logFile);
 }
 
-/// A plain file of the caller's, created like fopen's "a" when missing.
 bool appendToPlainFile(const char* path, const std::string& bytes) {
-    return appendToFile(path, bytes, O_CREAT, 0666);
+    return appendToFile(path, bytes, Target::plainFile, O_CREAT);
 }
 
 std::string vformatted(const char* format, va_list args) {
@@ -113,7 +131,7 @@ InstallLog::InstallLog(const char* path) {
     if (!path || _logFile) {
         return;
     }
-    if (!appendToFile(path, "\n", O_CREAT | O_NOFOLLOW, 0600)) {
+    if (!appendToFile(path, "\n", Target::logFile, O_CREAT)) {
         return;
     }
     _logFile = strdup(path);

@@ -16,7 +16,9 @@ extern const char* INFO;
 /// Every line opens and closes the file, so lines written before a crash stay.
 class InstallLog {
 public:
-    /// Creates the file (mode 0600, never through a symbolic link) when no log is open yet.
+    /// Creates the file (mode 0600) when no log is open yet. Nothing is opened
+    /// through a symbolic link or waited for (a FIFO), and only a regular file
+    /// of the running user's becomes the log: otherwise there is no log.
     explicit InstallLog(const char* path);
     /// Ends logging for every instance, but only when this instance opened the log.
     ~InstallLog();
@@ -51,6 +53,7 @@ int setupLog(const char* level, const char* source, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 /// The text unchanged, as a stamped line of the named file, or of the log without a path.
 int setupLogMessage(const char* path, const char* text);
+/// The two appenders write only to a regular file, never through a symbolic link.
 /// Appends the time stamp, the text and a newline to the file; 0 when not written.
 int appendStampedLine(const char* path, const char* text);
 /// Appends text and a newline to root/setup/product/(name or product).log.

@@ -119,8 +119,10 @@ bool isMember(const GroupRecord& group, const UserRecord& user) {
     if (group.gid == user.gid) {
         return true;
     }
+    // Group files may list a member by user ID as well as by name.
     for (const std::string& member : group.members) {
-        if (member == user.name) {
+        std::optional<id_t> id = idFromText(member.c_str());
+        if (id ? *id == user.uid : member == user.name) {
             return true;
         }
     }

@@ -24,7 +24,8 @@ enum RunAsGroupResult {
 /// superuser must be able to give a file to the user.
 int checkRunAsUser(const char* user);
 /// The same for the user and the group (name or all-digit ID); the user must
-/// have the group as its primary group or be listed among its members.
+/// have the group as its primary group or be listed among its members (by
+/// name, or by user ID when the member is all digits).
 int checkRunAsUserGroup(const char* user, const char* group);
 /// 1 when the real user is the superuser.
 int isRoot();

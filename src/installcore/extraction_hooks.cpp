@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/saturating_add.h"
 #include "installcore/file_log.h"
 #include "installcore/product.h"
 
@@ -64,7 +65,11 @@ int fileBegin(const char* path, void* userData, unsigned long crc32, long size) 
     }
     std::string key = fileLogKey(path);
     if (crc32 == 0) {
-        log->setValue(key.c_str(), "0");
+        // A directory is in place by now; an empty file is recorded by fileEnd
+        // once it is, so a member that fails leaves no record.
+        if (key.back() == '/') {
+            log->setValue(key.c_str(), "0");
+        }
         return 0;
     }
     const char* recorded = log->getValue(key.c_str());
@@ -83,6 +88,6 @@ void fileEnd(const char* path, void* userData, unsigned long crc32, int renamed)
 
 void unzipEnd(unsigned long totalBytes, void* userData) {
     if (auto* product = static_cast<Product*>(userData)) {
-        product->setSizeKB(product->sizeKB() + static_cast<unsigned int>((totalBytes >> 10) + 1));
+        product->setSizeKB(saturatingAdd(product->sizeKB(), (uint64_t{totalBytes} >> 10) + 1));
     }
 }

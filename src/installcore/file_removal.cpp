@@ -1,19 +1,23 @@
 // Removing a component's installed files by its file log, and moving its post-uninstall program aside.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
 #include "foundation/ascii.h"
+#include "foundation/file_checks.h"
 #include "foundation/file_handles.h"
 #include "foundation/inf_section.h"
+#include "foundation/install_log.h"
 #include "foundation/path_names.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
 #include "installcore/installed_tree.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
+#include "installcore/server_root_lock.h"
 
 namespace {
 
@@ -49,12 +53,15 @@ std::string directoryPart(const std::string& relative) {
 }  // namespace
 
 void Product::renamePostUninstall(const char* serverRoot, VRString& program) {
-    std::string path = program.data() ? program.data() : "";
-    if (path.empty() || path[0] != '/') {
-        path = std::string(serverRoot) + "/" + path;
+    std::optional<std::string> path = pathBelow(serverRoot, program.data() ? program.data() : "");
+    if (!path) {
+        setupLog(WARN, nullptr, "The post-uninstall program %s lies outside %s: it is not run",
+                 program.data() ? program.data() : "", serverRoot);
+        program = VRString();
+        return;
     }
-    std::string moved = std::string(serverRoot) + "/" + baseName(path.c_str()).data() + "-post";
-    rename(path.c_str(), moved.c_str());  // a program that is not there is no error
+    std::string moved = std::string(serverRoot) + "/" + baseName(path->c_str()).data() + "-post";
+    rename(path->c_str(), moved.c_str());  // a program that is not there is no error
     program = VRString(moved.c_str());
 }
 
@@ -62,15 +69,25 @@ int Product::removeFiles(const char* serverRoot) {
     if (const char* program = get(PKG_POSTUNINSTALL); program && *program) {
         VRString moved(program);
         renamePostUninstall(serverRoot, moved);
-        set(PKG_POSTUNINSTALL, moved.data());
+        set(PKG_POSTUNINSTALL, moved.data() ? moved.data() : "");
     }
     const char* logFile = get("LogFile");
     if (!logFile || !*logFile) {
         return 0;
     }
-    std::string logPath = std::string(serverRoot) + "/" + SETUP_DIR + "/" + logFile;
+    std::string setupDirectory = std::string(serverRoot) + "/" + SETUP_DIR;
+    std::optional<std::string> logPath = pathBelow(setupDirectory, logFile);
+    if (!logPath) {
+        setupLog(WARN, nullptr, "The file log name %s leads out of %s: nothing removed", logFile,
+                 setupDirectory.c_str());
+        return 0;
+    }
+    if (!fileExists(logPath->c_str())) {
+        return 0;
+    }
+    ServerRootLock lock(serverRoot);
     std::string text;
-    if (!readWholeFile(logPath, text)) {
+    if (!readWholeFile(*logPath, text)) {
         return 0;
     }
     ParsedLog log(text);
@@ -99,7 +116,7 @@ int Product::removeFiles(const char* serverRoot) {
             directories.push_back(path);
         }
     }
-    unlink(logPath.c_str());
+    unlink(logPath->c_str());
     for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
         tree.removeDirectory(*directory);
     }

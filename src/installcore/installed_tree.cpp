@@ -71,6 +71,14 @@ const std::string* InstalledTree::baseOf(const std::string& path) const {
     return place(path, index, components) ? &bases_[index] : nullptr;
 }
 
+std::optional<std::string> pathBelow(const std::string& base, const std::string& name) {
+    std::string path = !name.empty() && name[0] == '/' ? name : base + "/" + name;
+    if (InstalledTree({base}).baseOf(path) == nullptr) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 int InstalledTree::baseFd(size_t index) {
     std::optional<UniqueFd>& fd = baseFds_[index];
     if (!fd) {

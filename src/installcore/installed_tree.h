@@ -7,6 +7,11 @@
 
 #include "foundation/file_handles.h"
 
+/// The path a record names below base: name itself when absolute, else
+/// base + "/" + name; nothing unless it lies strictly below base without a
+/// ".." component (judged on the text, before any disk access).
+std::optional<std::string> pathBelow(const std::string& base, const std::string& name);
+
 /// Entries are reached from a base directory one component at a time with
 /// O_NOFOLLOW, so a link planted anywhere below a base is removed itself and
 /// never leads out of it. The bases themselves may be reached through links.

@@ -1,6 +1,7 @@
 // Product: one installable component, sub-component, or the package itself, over its .inf data.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/install_info.h"
@@ -103,11 +104,14 @@ public:
                           const char* extra);
     /// Adds the archive's uncompressed size to sizeKB; prints nothing.
     void listArchive(const char* archive);
-    /// The size of the Product's archives in KB; 0 without "Archive".
-    int archiveSizeKB(const char* sourceDirectory, InstallInfo* answers);
+    /// The size of the Product's archives in KB; 0 without "Archive". Sizes
+    /// are summed in 64 bits and stop at the largest value, never wrap.
+    long long archiveSizeKB(const char* sourceDirectory, InstallInfo* answers);
     /// Copies each file of the list listKey ("BackupFiles": to name + "." + the
     /// UTC time in 14 digits, recorded in the file log; "RestoreFiles": to
-    /// name + ".backup"). Relative names are below target.
+    /// name + ".backup"). Relative names are below target. A link is copied as
+    /// a link, never what it points to; anything but a file or a link is
+    /// skipped with a log line.
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
@@ -135,8 +139,8 @@ public:
     int runPreUninstall(const char* serverRoot, const char* filePath);
     int runPostUninstall(const char* serverRoot, const char* filePath);
 
-    unsigned int sizeKB() const { return sizeKB_; }
-    void setSizeKB(unsigned int kb) { sizeKB_ = kb; }
+    uint64_t sizeKB() const { return sizeKB_; }
+    void setSizeKB(uint64_t kb) { sizeKB_ = kb; }
     InstallInfo* fileLog() const { return fileLog_.get(); }
     void setFileLog(std::unique_ptr<InstallInfo> fileLog) { fileLog_ = std::move(fileLog); }
     const VRString& setupDir() const { return setupDir_; }
@@ -162,5 +166,5 @@ private:
     std::unique_ptr<ProductList> children_;
     std::unique_ptr<InstallInfo> fileLog_;
     VRString setupDir_;
-    unsigned int sizeKB_ = 0;
+    uint64_t sizeKB_ = 0;
 };

@@ -1,7 +1,12 @@
 // Installing a Product: its settings, the extraction of its archives with the file log, their size.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +15,10 @@
 #include "installcore/extraction_hooks.h"
 #include "installcore/extraction_messages.h"
 #include "installcore/file_names.h"
+#include "installcore/installed_tree.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/unzip_hooks.h"
 
 namespace {
@@ -67,6 +74,46 @@ UnzipHooks emptyHooks() {
     return hooks;
 }
 
+/// 0 when the Product's file log is saved at path.
+int saveFileLog(const Product& product, const std::string& path) {
+    InstallInfo* log = product.fileLog();
+    log->setMode(0);
+    return log->save(path.c_str());
+}
+
+/// The extraction under way, for its signal hook.
+struct RunningExtraction {
+    const Product* product;
+    std::string logPath;  ///< empty when nothing is recorded
+    UnzipSignalHandler handler;
+};
+RunningExtraction* runningExtraction = nullptr;
+
+/// An interrupt reaches the hook between members (the extractor holds it back
+/// until the member being written is in place): the file log of what landed
+/// is saved first, so that uninstall can remove it, then the handler ends the
+/// run. SIGBUS and SIGSEGV arrive at once and go straight to the handler.
+void extractionSignal(int signalNumber) {
+    const RunningExtraction* running = runningExtraction;
+    if ((signalNumber == SIGINT || signalNumber == SIGTERM) && !running->logPath.empty() &&
+        running->product->fileLog()) {
+        saveFileLog(*running->product, running->logPath);
+    }
+    running->handler(signalNumber);
+}
+
+/// Sets runningExtraction for one extraction.
+class ExtractionScope {
+public:
+    explicit ExtractionScope(RunningExtraction& running) : previous_(runningExtraction) { runningExtraction = &running; }
+    ~ExtractionScope() { runningExtraction = previous_; }
+    ExtractionScope(const ExtractionScope&) = delete;
+    ExtractionScope& operator=(const ExtractionScope&) = delete;
+
+private:
+    RunningExtraction* previous_;
+};
+
 }  // namespace
 
 const char* Product::setting(InstallInfo* answers, const char* key) const {
@@ -84,6 +131,8 @@ VRString Product::install(const char* serverRoot, const char* sourceDirectory, I
     const char* destination = setting(answers, "Destination");
     const char* target = isEmpty(destination) ? serverRoot : destination;
     setSetupDir(VRString((std::string(serverRoot) + "/" + SETUP_DIR).c_str()));
+    // Another run into this root waits until this component's files and records are done.
+    ServerRootLock lock(serverRoot);
     backupFiles(PKG_BACKUPFILES, target, serverRoot);
     backupFiles(PKG_RESTOREFILES, target, serverRoot);
     for (const std::string& name : archiveNames(setting(answers, PKG_ARCHIVE))) {
@@ -106,25 +155,38 @@ VRString Product::extractArchive(const char* target, const char* archive, const 
 }
 
 VRString Product::unzipArchive(const char* target, const char* archive) {
+    RunningExtraction running{this, std::string(), unzipSigHandler ? unzipSigHandler : sigHandler};
     UnzipHooks hooks = emptyHooks();
     hooks.fileBegin = fileBegin;
     hooks.fileEnd = fileEnd;
-    hooks.signalHook = unzipSigHandler ? unzipSigHandler : sigHandler;
+    hooks.signalHook = extractionSignal;
     hooks.userData = this;
 
     const char* logFile = get("LogFile");
-    std::string logPath;
     if (setupDir().data() && !isEmpty(logFile)) {
-        logPath = std::string(setupDir().data()) + "/" + logFile;
-        if (makeDirectories(dirName(logPath.c_str()).data(), 0755) == MKDIRS_DONE) {
-            setFileLog(std::make_unique<InstallInfo>(logPath.c_str()));
+        std::optional<std::string> logPath = pathBelow(setupDir().data(), logFile);
+        if (!logPath) {
+            return VRString(("The file log name " + std::string(logFile) + " leads out of " + setupDir().data() +
+                             "\n").c_str());
+        }
+        if (makeDirectories(dirName(logPath->c_str()).data(), 0755) == MKDIRS_DONE) {
+            running.logPath = *logPath;
+            setFileLog(std::make_unique<InstallInfo>(logPath->c_str()));
         }
     }
-    int code = callExtractor({"setup", "-o", "-qq", archive, "-d", target}, hooks);
-    if (InstallInfo* log = fileLog()) {
-        log->setMode(0);
-        log->save(logPath.c_str());
+    int code;
+    {
+        ExtractionScope scope(running);
+        code = callExtractor({"setup", "-o", "-qq", archive, "-d", target}, hooks);
+    }
+    if (fileLog()) {
+        int saved = saveFileLog(*this, running.logPath);
+        int error = errno;
         setFileLog(nullptr);
+        // Files in place that no record names could never be removed.
+        if (saved != 0 && !unzipExitMessage(code)) {
+            return VRString(("Cannot save the file log " + running.logPath + ": " + strerror(error) + "\n").c_str());
+        }
     }
     // The extractor has put back the signal actions that were in place before.
     return VRString(unzipExitMessage(code));
@@ -137,7 +199,7 @@ void Product::listArchive(const char* archive) {
     callExtractor({"setup", "-l", archive}, hooks);
 }
 
-int Product::archiveSizeKB(const char* sourceDirectory, InstallInfo* answers) {
+long long Product::archiveSizeKB(const char* sourceDirectory, InstallInfo* answers) {
     const char* archives = setting(answers, PKG_ARCHIVE);
     if (!archives) {
         return 0;
@@ -146,5 +208,6 @@ int Product::archiveSizeKB(const char* sourceDirectory, InstallInfo* answers) {
     for (const std::string& name : archiveNames(archives)) {
         listArchive(archivePath(*this, sourceDirectory, name).c_str());
     }
-    return static_cast<int>(sizeKB());
+    constexpr uint64_t largest = static_cast<uint64_t>(std::numeric_limits<long long>::max());
+    return static_cast<long long>(std::min(sizeKB(), largest));
 }

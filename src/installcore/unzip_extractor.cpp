@@ -1,6 +1,7 @@
 #include "installcore/unzip_extractor.h"
 
 #include "installcore/unzip_member_output.h"
+#include "installcore/unzip_signal_hooks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +53,7 @@ void ArchiveExtractor::run() {
     uint64_t count = archive_.memberCount();
     uint64_t unsupported = 0;
     for (uint64_t index = 0; index < count; ++index) {
+        deliverHeldInterrupt();
         MemberInfo info;
         if (!archive_.describe(index, info)) {
             report_.fail(kUnzipMemberError, "cannot read member " + std::to_string(index) + ": " + archive_.error());
@@ -75,7 +77,11 @@ ArchiveExtractor::Outcome ArchiveExtractor::extract(const MemberInfo& info) {
     MemberPath path = checkMemberName(info.name);
     switch (path.verdict) {
     case MemberPath::Verdict::empty:
-        return Outcome::done;
+        if (info.kind == MemberKind::directory) {
+            return Outcome::done;
+        }
+        report_.fail(kUnzipMemberError, "refusing \"" + info.name + "\": a file member needs a name");
+        return Outcome::failed;
     case MemberPath::Verdict::absolute:
     case MemberPath::Verdict::climbsOut:
         report_.fail(kUnzipMemberError, "refusing " + info.name + ": its path leaves the target directory");
@@ -224,6 +230,9 @@ bool ArchiveExtractor::placeEntry(TemporaryEntry& entry, const std::string& name
         break;
     case Clearance::blocked:
         report_.fail(kUnzipMemberError, "can't delete old " + hookPath);
+        return false;
+    case Clearance::directory:
+        report_.fail(kUnzipMemberError, "cannot create " + hookPath + ": a directory of that name exists");
         return false;
     }
     if (!entry.moveTo(name)) {

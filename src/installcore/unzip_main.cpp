@@ -1,6 +1,7 @@
 // The extractor's entry point: the command line, the hooks and the signal handling of one run.
 #include "installcore/unzip_hooks.h"
 
+#include "foundation/saturating_add.h"
 #include "installcore/unzip_archive.h"
 #include "installcore/unzip_arguments.h"
 #include "installcore/unzip_extractor.h"
@@ -15,11 +16,11 @@
 namespace {
 
 void listArchive(ZipArchive& archive, const TakenHooks& hooks, UnzipReport& report) {
-    unsigned long total = 0;
+    uint64_t total = 0;
     for (uint64_t index = 0; index < archive.memberCount(); ++index) {
         MemberInfo info;
         if (archive.describe(index, info)) {
-            total += static_cast<unsigned long>(info.size);
+            total = saturatingAdd(total, info.size);
         } else {
             report.fail(kUnzipMemberError, "cannot read member " + std::to_string(index) + ": " + archive.error());
         }
@@ -47,7 +48,8 @@ int runUnzip(int argc, char** argv, const TakenHooks& hooks) {
         report.fail(kUnzipBadArguments, "usage: -o -qq ARCHIVE -d DIRECTORY, or -l ARCHIVE");
         return report.exitCode();
     }
-    SignalHookScope signals(hooks.signalHook);
+    // An interrupt is taken between members, so that what landed can be recorded.
+    SignalHookScope signals(hooks.signalHook, true);
     if (hooks.userFunction) {
         hooks.userFunction();
     }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kCreateAttempts = 100;
 
+EntryUnlinker entryUnlinker = unlinkat;
+
 std::string temporaryName() {
     static unsigned counter = 0;
     return ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -94,9 +96,19 @@ bool TemporaryEntry::moveTo(const std::string& name) {
 
 Clearance clearWay(int dirFd, const std::string& name) {
     struct stat st;
-    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || unlinkat(dirFd, name.c_str(), 0) == 0) {
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Clearance::clear;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return Clearance::directory;
+    }
+    if (entryUnlinker(dirFd, name.c_str(), 0) == 0) {
         return Clearance::clear;
     }
     std::string aside = name + ".deleteme";
     return renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0 ? Clearance::movedAside : Clearance::blocked;
+}
+
+void setEntryUnlinker(EntryUnlinker unlinker) {
+    entryUnlinker = unlinker ? unlinker : unlinkat;
 }

@@ -48,8 +48,15 @@ enum class Clearance {
     clear,    ///< nothing, or it was unlinked
     movedAside,  ///< it could not be unlinked and was renamed to name + ".deleteme"
     blocked,  ///< it could be neither unlinked nor renamed
+    directory,  ///< a directory stands there: it is left alone
 };
 
 /// Makes room for a new entry at name: unlinks what is there (a link itself,
-/// never its target); when that fails, renames it to name + ".deleteme".
+/// never its target); when that fails, renames it to name + ".deleteme". A
+/// directory is never moved aside.
 Clearance clearWay(int dirFd, const std::string& name);
+
+/// The unlink that clearWay tries first (unlinkat's arguments and result);
+/// tests replace it to play a file that is busy. NULL restores unlinkat.
+using EntryUnlinker = int (*)(int dirFd, const char* name, int flags);
+void setEntryUnlinker(EntryUnlinker unlinker);

@@ -10,6 +10,8 @@ namespace {
 constexpr int kHookedSignals[] = {SIGINT, SIGTERM, SIGBUS, SIGSEGV};
 
 void (*volatile currentHook)(int) = nullptr;
+volatile sig_atomic_t deferring = 0;
+volatile sig_atomic_t heldSignal = 0;
 volatile int pendingDirFd = -1;
 const char* volatile pendingName = nullptr;
 
@@ -21,8 +23,7 @@ void removePendingTemporary() {
     }
 }
 
-void onSignal(int signalNumber) {
-    removePendingTemporary();
+void handOver(int signalNumber) {
     if (auto hook = currentHook) {
         hook(signalNumber);
         return;
@@ -30,10 +31,22 @@ void onSignal(int signalNumber) {
     _exit(signalNumber == SIGBUS || signalNumber == SIGSEGV ? kUnzipSevereError : kUnzipInterrupted);
 }
 
+void onSignal(int signalNumber) {
+    if (deferring && (signalNumber == SIGINT || signalNumber == SIGTERM)) {
+        heldSignal = signalNumber;
+        return;
+    }
+    removePendingTemporary();
+    handOver(signalNumber);
+}
+
 }  // namespace
 
-SignalHookScope::SignalHookScope(void (*hook)(int)) : previousHook_(currentHook) {
+SignalHookScope::SignalHookScope(void (*hook)(int), bool holdInterrupts)
+    : previousHook_(currentHook), holdInterrupts_(holdInterrupts) {
     currentHook = hook;
+    heldSignal = 0;
+    deferring = holdInterrupts ? 1 : 0;
     struct sigaction action = {};
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
@@ -44,10 +57,22 @@ SignalHookScope::SignalHookScope(void (*hook)(int)) : previousHook_(currentHook)
 }
 
 SignalHookScope::~SignalHookScope() {
+    if (holdInterrupts_) {
+        deliverHeldInterrupt();
+    }
     for (int i = 0; i < 4; ++i) {
         sigaction(kHookedSignals[i], &previous_[i], nullptr);
     }
+    deferring = 0;
+    deliverHeldInterrupt();  // one that came while the actions were put back
     currentHook = previousHook_;
+}
+
+void deliverHeldInterrupt() {
+    if (int signalNumber = heldSignal) {
+        heldSignal = 0;
+        handOver(signalNumber);
+    }
 }
 
 void setPendingTemporary(int dirFd, const char* name) {

@@ -8,9 +8,14 @@
 /// 80, or 3 for SIGBUS and SIGSEGV). Either way the temporary file being
 /// written is removed first. On destruction the actions that were in place
 /// before are put back as they were.
+///
+/// With holdInterrupts, SIGINT and SIGTERM are held back instead, so that the
+/// member being written is finished and reported first: the extractor calls
+/// deliverHeldInterrupt() between members, and one still held is delivered
+/// when the scope ends (with the hook still in place).
 class SignalHookScope {
 public:
-    explicit SignalHookScope(void (*hook)(int));
+    explicit SignalHookScope(void (*hook)(int), bool holdInterrupts = false);
     ~SignalHookScope();
     SignalHookScope(const SignalHookScope&) = delete;
     SignalHookScope& operator=(const SignalHookScope&) = delete;
@@ -18,7 +23,13 @@ public:
 private:
     struct sigaction previous_[4];
     void (*previousHook_)(int);
+    bool holdInterrupts_;
 };
+
+/// Hands an interrupt held back by a SignalHookScope to the hook (or ends the
+/// process with 80), from ordinary code; nothing when none came. A hook that
+/// returns lets the run go on.
+void deliverHeldInterrupt();
 
 /// Names the temporary entry being written (name in the directory dirFd), so
 /// that a signal removes it; the name must stay valid until it is cleared.

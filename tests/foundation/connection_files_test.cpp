@@ -1,8 +1,10 @@
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "foundation/answer_keys.h"
 #include "foundation/config_lines.h"
 #include "foundation/connection_files.h"
 #include "foundation/library_memory.h"
@@ -123,6 +125,14 @@ TEST(ConnectionFiles, WritingTwiceLeavesOneLineAndTheOtherLines) {
     EXPECT_EQ(readInfo(root), (Info{"ldap://config:389/o=VelmoraRoot", "cn=admin", "Example"}));
 }
 
+TEST(ConnectionFiles, TheDomainLineIsKeyedByTheAnswersName) {
+    ServerRoot root("", "", "");
+    EXPECT_EQ(writeConfigDirectoryInfo(root.path().c_str(), nullptr, nullptr, "Example"), 0);
+    EXPECT_EQ(readFile(root.file(DS_CONF)), std::string(DS_ADMIN_DOMAIN) + ":Example\n");
+    EXPECT_STREQ(DS_ADMIN_DOMAIN, "AdminDomain");
+    EXPECT_EQ(std::string(EXPRESS_TYPE) + TYPICAL_TYPE + CUSTOM_TYPE, "123");
+}
+
 TEST(ConnectionFiles, NullValuesLeaveTheirFilesAlone) {
     ServerRoot root("admnm keep\n", "", "");
     EXPECT_EQ(writeConfigDirectoryInfo(root.path().c_str(), nullptr, nullptr, "Example"), 0);
@@ -181,4 +191,30 @@ TEST(ReplaceConfigLines, LongLinesStayWhole) {
     writeFile(path, longLine + "key old\n" + longLine);
     EXPECT_EQ(replaceIn(path, {"key"}, {"key new"}), 0);
     EXPECT_EQ(readFile(path), longLine + "key new\n" + longLine);
+}
+
+TEST(ReplaceConfigLines, TheRewrittenFileKeepsItsOwnerAndLosesNoBits) {
+    TempDir dir;
+    std::string path = dir.file("ldap.conf");
+    writeFile(path, "admnm old\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    chmod(path.c_str(), 02640);
+    EXPECT_EQ(replaceIn(path, {"admnm"}, {"admnm  new"}), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);  // setgid is not carried over
+}
+
+TEST(ReplaceConfigLines, ANewLineHoldingALineBreakIsRefused) {
+    TempDir dir;
+    std::string path = dir.file("ldap.conf");
+    writeFile(path, "admnm old\n");
+    EXPECT_EQ(replaceIn(path, {"admnm"}, {"admnm  x\nConfigURL ldap://evil/"}), REPLACE_LINES_UNWRITABLE);
+    EXPECT_EQ(readFile(path), "admnm old\n");
+    ServerRoot root("admnm old\n", "", "");
+    EXPECT_EQ(writeConfigDirectoryInfo(root.path().c_str(), nullptr, "x\rConfigURL ldap://evil/", nullptr),
+              REPLACE_LINES_UNWRITABLE);
+    EXPECT_EQ(readFile(root.file(LDAP_CONF)), "admnm old\n");
 }

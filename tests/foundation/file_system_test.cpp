@@ -272,6 +272,22 @@ TEST(CopyFile, DoesNotWriteThroughALinkAtTheDestination) {
     EXPECT_EQ(readFile(dir.file("victim")), "untouched");
 }
 
+TEST(CopyFile, TheSourceMustBeARegularFileReachedWithoutALink) {
+    TempDir dir;
+    writeFile(dir.file("secret"), "root's secret");
+    symlink(dir.file("secret").c_str(), dir.file("link").c_str());
+    mkfifo(dir.file("fifo").c_str(), 0666);
+    testsupport::ChildResult run = testsupport::runInChild([&] {
+        alarm(5);  // a FIFO that is waited for hangs the copy
+        printf("%d %d", copyFile(dir.file("from-link").c_str(), dir.file("link").c_str()),
+               copyFile(dir.file("from-fifo").c_str(), dir.file("fifo").c_str()));
+        return 0;
+    });
+    EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal;
+    EXPECT_EQ(run.out, std::to_string(ELOOP) + " " + std::to_string(EINVAL));
+    EXPECT_FALSE(testsupport::fileExists(dir.file("from-link")));
+}
+
 TEST(CopyFile, FailingStepGivesItsErrorNumber) {
     TempDir dir;
     writeFile(dir.file("source"), "x");

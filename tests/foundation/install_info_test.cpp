@@ -1,7 +1,9 @@
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,85 @@ TEST(InstallInfo, SaveReplacesTheFileWholeAndKeepsItsMode) {
 
     EXPECT_EQ(doc.save(dir.file("missing/dir.inf").c_str()), -1);
     EXPECT_FALSE(testsupport::fileExists(dir.file("missing")));
+}
+
+struct PrivateSaveCase {
+    const char* what;
+    std::function<void(const TempDir&, const std::string&)> plant;
+    unsigned requested;  ///< 0: save(path) without a mode
+    unsigned expectedMode;
+};
+
+TEST(InstallInfo, WhatStandsAtThePathNeverOpensASavedFile) {
+    const PrivateSaveCase cases[] = {
+        {"open file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 0666); },
+         0600, 0600},
+        {"link to an open file",
+         [](const TempDir& d, const std::string& p) {
+             writeFile(d.file("open"), "A 1\n");
+             chmod(d.file("open").c_str(), 0666);
+             symlink(d.file("open").c_str(), p.c_str());
+         },
+         0600, 0600},
+        {"link to a setuid file",
+         [](const TempDir& d, const std::string& p) {
+             writeFile(d.file("setuid"), "A 1\n");
+             chmod(d.file("setuid").c_str(), 04755);
+             symlink(d.file("setuid").c_str(), p.c_str());
+         },
+         0, 0644},
+        {"setuid file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 06775); },
+         0, 0775},
+        {"narrower file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 0400); },
+         0600, 0400},
+    };
+    for (const PrivateSaveCase& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("answers.inf");
+        c.plant(dir, path);
+        InstallInfo doc;
+        doc.setValue("AdminPassword", "secret");
+        EXPECT_EQ(c.requested ? doc.save(path.c_str(), c.requested) : doc.save(path.c_str()), 0) << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, c.expectedMode) << c.what;
+        EXPECT_EQ(readFile(path), "AdminPassword   secret\n") << c.what;
+    }
+}
+
+TEST(InstallInfo, ASavedFileKeepsItsOwnerAndGroup) {
+    TempDir dir;
+    std::string path = dir.file("ldap.inf");
+    writeFile(path, "A 1\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    InstallInfo doc(path.c_str());
+    doc.setValue("B", "2");
+    EXPECT_EQ(doc.save(), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+TEST(InstallInfo, ALineBreakInANameOrTextRefusesTheWholeDocument) {
+    const std::function<void(InstallInfo&)> injections[] = {
+        [](InstallInfo& d) { d.setValue("AdminPassword", "secret\n[Evil]\nServerRoot=/etc"); },
+        [](InstallInfo& d) { d.setValue("Evil\nServerRoot", "/etc"); },
+        [](InstallInfo& d) { d.setSectionValue("slapd", "Port", "389\r\nEvil 1"); },
+        [](InstallInfo& d) { d.addListItem("Components", "a\nEvil 1"); },
+        [](InstallInfo& d) { d.setSectionValue("slapd]\n[Evil", "Port", "389"); },
+    };
+    for (const auto& inject : injections) {
+        TempDir dir;
+        std::string path = dir.file("answers.inf");
+        writeFile(path, "Old   1\n");
+        InstallInfo doc;
+        doc.setValue("Kept", "1");
+        inject(doc);
+        EXPECT_EQ(doc.save(path.c_str(), 0600), -1);
+        EXPECT_EQ(readFile(path), "Old   1\n");
+    }
 }
 
 TEST(InstallInfo, ClearAndIsEmpty) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +88,46 @@ TEST_F(InstallLogTest, LogIsNeverOpenedThroughASymbolicLink) {
 
     EXPECT_EQ(setupOpenLog(logPath.c_str()), 0);
     EXPECT_EQ(setupLog(INFO, "Setup", "line"), 0);
+    EXPECT_EQ(readFile(target), "secret\n");
+}
+
+TEST_F(InstallLogTest, APlantedFifoOrAnotherUsersFileGetsNoLog) {
+    std::string othersFile = dir.file("others.log");
+    ASSERT_TRUE(testsupport::writeFile(othersFile, "theirs\n"));
+    ASSERT_EQ(chmod(othersFile.c_str(), 0666), 0);
+    ASSERT_EQ(chown(othersFile.c_str(), 65534, 65534), 0);
+    std::string fifo = dir.file("fifo.log");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& planted : {fifo, othersFile}) {
+        testsupport::ChildResult run = testsupport::runInChild([&] {
+            alarm(5);  // a log that blocks would hang the run
+            int opened = setupOpenLog(planted.c_str());
+            int written = setupLog(INFO, "Setup", "password of the run");
+            return opened * 10 + written;
+        });
+        EXPECT_EQ(run.exitCode, 0) << planted << " (signal " << run.signal << ")";
+    }
+    EXPECT_EQ(readFile(othersFile), "theirs\n");
+}
+
+TEST_F(InstallLogTest, PlainAppendersFollowNoLinkAndWaitForNoFifo) {
+    std::string target = dir.file("target");
+    ASSERT_TRUE(testsupport::writeFile(target, "secret\n"));
+    std::string link = dir.file("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("setup").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("setup/web").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(target.c_str(), dir.file("setup/web/web.log").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("setup/web/files.log").c_str(), 0666), 0);
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    testsupport::ChildResult run = testsupport::runInChild([&] {
+        alarm(5);
+        return appendStampedLine(link.c_str(), "line") + appendStampedLine(fifo.c_str(), "line") +
+               appendProductLog(dir.path().c_str(), "web", nullptr, "line") +
+               appendProductLog(dir.path().c_str(), "web", "files", "line");
+    });
+    EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal;
     EXPECT_EQ(readFile(target), "secret\n");
 }
 

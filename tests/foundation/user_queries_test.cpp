@@ -111,7 +111,8 @@ TEST(RunAsChecks, CodesAsRoot) {
         {"nobody", "nogroup", 0},     {"nobody", "65534", 0},      {"_apt", "nogroup", 0},
         {"nobody", "kvmembers", 0},   {"65534", "kvmembers", 0},   {"42", "kvmembers", 0},
         {"kvuser", "_kvunder", 0},    {"kvuser", "4102", 0},       {"root", "kvmembers", -3},
-        {"root", "kvnumeric", -3},    {"nobody", "kvnumeric", -3}, {"kvnosuch", "root", -1},
+        {"root", "kvnumeric", 0},     {"nobody", "kvnumeric", 0},  {"0", "kvnumeric", 0},
+        {"_apt", "kvnumeric", -3},    {"kvuser", "kvnumeric", -3}, {"kvnosuch", "root", -1},
         {"nobody", "kvnosuch", -2},   {"nobody", "99999", -2},     {"nobody", "", -2},
     };
     EXPECT_EQ(failingCases(false, users, groups), "");

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -148,6 +150,39 @@ TEST(ExtractionHooks, ASignalDuringExtractionReachesTheInstallersHandler) {
     });
     EXPECT_EQ(byDefault.exitCode, 80);
     EXPECT_EQ(byDefault.out, "screen ended\nInterrupt. Extraction aborts.\n");
+}
+
+TEST(ExtractionHooks, AnInterruptedInstallationLeavesARecordOfEveryFileInPlace) {
+    installed::Setup setup;
+    auto comp = componentWithManyFiles(setup);
+    testsupport::ChildResult run = testsupport::runInChild([&] {
+        setUnzipSigHandler(installerInterrupt);
+        // Control-C once the first file is in place.
+        std::thread watcher([&] {
+            while (!testsupport::fileExists(setup.inRoot("f0.txt"))) {
+                std::this_thread::yield();
+            }
+            raise(SIGINT);
+        });
+        watcher.detach();
+        setup.install(*comp);
+        return 1;
+    });
+    ASSERT_EQ(run.exitCode, 2) << "signal " << run.signal;
+    std::set<std::string> onDisk;
+    for (const auto& entry : std::filesystem::directory_iterator(setup.root())) {
+        if (entry.is_regular_file()) {
+            onDisk.insert(entry.path().string());
+        }
+    }
+    std::set<std::string> recorded;
+    InstallInfo log(setup.logPath().c_str());
+    for (int i = 0; i < log.valueCount(); ++i) {
+        recorded.insert(log.valueNameAt(i));
+    }
+    EXPECT_FALSE(onDisk.empty());
+    EXPECT_LT(onDisk.size(), 200u);  // stopped early
+    EXPECT_EQ(recorded, onDisk);
 }
 
 TEST(ExtractionHooks, AfterExtractionThePreviousSignalActionsAreBack) {

@@ -2,6 +2,11 @@
 
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/install_log.h"
+#include "support/child_process.h"
 
 #include "foundation/utc_timestamp.h"
 #include "installed_files_fixture.h"
@@ -101,4 +106,48 @@ TEST(FileBackup, InstallSavesBothListsBeforeExtractingAndKeepsTheDatedCopyInTheL
 
     comp->restoreFiles(setup.root().c_str());
     EXPECT_EQ(readFile(setup.inRoot("server.conf")), "edited by the user\n");
+}
+
+TEST(FileBackup, ALinkIsSavedAsALinkAndAFifoIsSkippedWithALogLine) {
+    installed::Setup setup;
+    testsupport::writeFile(setup.path("shadow"), "root's secret\n");
+    std::filesystem::create_symlink(setup.path("shadow"), setup.inRoot("linked.conf"));
+    ASSERT_EQ(mkfifo(setup.inRoot("pipe.conf").c_str(), 0666), 0);
+    auto comp = setup.component({{"BackupFiles", "linked.conf, pipe.conf"}, {"RestoreFiles", "pipe.conf"}});
+
+    testsupport::ChildResult run = testsupport::runInChild([&] {
+        alarm(5);  // a FIFO that is waited for hangs the install
+        setupOpenLog(setup.path("setup.log").c_str());
+        comp->backupFiles("BackupFiles", setup.root().c_str(), setup.root().c_str());
+        comp->backupFiles("RestoreFiles", setup.root().c_str(), setup.root().c_str());
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << "signal " << run.signal;
+
+    std::vector<std::string> copies = namesStartingWith(setup.root(), "linked.conf.");
+    ASSERT_EQ(copies.size(), 1u);
+    std::string copy = setup.inRoot(copies[0]);
+    struct stat status;
+    ASSERT_EQ(lstat(copy.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(copy), setup.path("shadow"));
+    EXPECT_EQ(setup.log(), copy + "\n");
+    EXPECT_EQ(namesStartingWith(setup.root(), "pipe.conf."), std::vector<std::string>{});
+    std::string logText = readFile(setup.path("setup.log"));
+    EXPECT_NE(logText.find(setup.inRoot("pipe.conf") + " is neither a regular file nor a link: not copied"),
+              std::string::npos)
+        << logText;
+}
+
+TEST(FileBackup, ALinkSavedForRestoreComesBackAsALink) {
+    installed::Setup setup;
+    std::filesystem::create_symlink("conf.d/site.conf", setup.inRoot("site.conf"));
+    auto comp = setup.component({{"RestoreFiles", "site.conf"}});
+    comp->backupFiles("RestoreFiles", setup.root().c_str(), setup.root().c_str());
+    std::filesystem::remove(setup.inRoot("site.conf"));
+    testsupport::writeFile(setup.inRoot("site.conf"), "shipped\n");
+    comp->restoreFiles(setup.root().c_str());
+    EXPECT_EQ(std::filesystem::read_symlink(setup.inRoot("site.conf")), "conf.d/site.conf");
+    EXPECT_FALSE(std::filesystem::is_symlink(setup.inRoot("site.conf.backup")));
+    EXPECT_FALSE(fileExists(setup.inRoot("site.conf.backup")));
 }

@@ -154,7 +154,32 @@ TEST(FileRemoval, ThePostUninstallProgramIsMovedIntoTheServerRootFirst) {
     EXPECT_EQ(readFile(setup.inRoot("postun-post")), "#!/bin/sh\n");
     EXPECT_FALSE(exists(setup.inRoot("bin")));
 
-    VRString absolute(setup.path("elsewhere/run-me").c_str());
+    VRString absolute(setup.inRoot("elsewhere/run-me").c_str());
     comp->renamePostUninstall(setup.root().c_str(), absolute);
     EXPECT_STREQ(absolute.data(), setup.inRoot("run-me-post").c_str());  // a missing program is not reported
+}
+
+TEST(FileRemoval, RecordedNamesThatLeadOutOfTheServerRootAreRefused) {
+    installed::Setup setup;
+    std::filesystem::create_directories(setup.path("outside"));
+    testsupport::writeFile(setup.path("outside/victim.txt"), setup.inRoot("precious") + "   0\n");
+    testsupport::writeFile(setup.inRoot("precious"), "stays\n");
+    testsupport::writeFile(setup.path("outside/program"), "#!/bin/sh\n");
+    std::filesystem::create_directories(setup.inRoot("setup"));
+    auto comp = fixture::product({{"NickName", "comp"},
+                                  {"LogFile", "../../outside/victim.txt"},
+                                  {"PostUnInstall", "../outside/program"}});
+
+    EXPECT_EQ(comp->removeFiles(setup.root().c_str()), 0);
+    EXPECT_EQ(readFile(setup.path("outside/victim.txt")), setup.inRoot("precious") + "   0\n");
+    EXPECT_EQ(readFile(setup.inRoot("precious")), "stays\n");
+    EXPECT_EQ(readFile(setup.path("outside/program")), "#!/bin/sh\n");
+    EXPECT_STREQ(comp->get("PostUnInstall"), "");  // not run either
+
+    for (const std::string& outside : {setup.path("outside/program"), std::string("/etc/../bin/true")}) {
+        VRString program(outside.c_str());
+        comp->renamePostUninstall(setup.root().c_str(), program);
+        EXPECT_EQ(program.data(), nullptr) << outside;
+    }
+    EXPECT_TRUE(fileExists(setup.path("outside/program")));
 }

@@ -104,14 +104,15 @@ TEST(ProductInstall, ABusyFileIsMovedAsideAndReported) {
     installed::Setup setup;
     makeComponentArchive(setup);
     // Something that cannot be unlinked stands where the program goes.
-    std::filesystem::create_directories(setup.inRoot("bin/prog"));
-    testsupport::writeFile(setup.inRoot("bin/prog/in use"), "busy");
+    std::filesystem::create_directories(setup.inRoot("bin"));
+    testsupport::writeFile(setup.inRoot("bin/prog"), "in use");
+    unziptest::BusyEntry busy("prog");
     auto comp = setup.component({{"Archive", "a.zip"}});
 
     EXPECT_EQ(text(setup.install(*comp)), "");
     EXPECT_EQ(unzipRename, 1);
     EXPECT_EQ(readFile(setup.inRoot("bin/prog")), kProgram);
-    EXPECT_EQ(readFile(setup.inRoot("bin/prog.deleteme/in use")), "busy");
+    EXPECT_EQ(readFile(setup.inRoot("bin/prog.deleteme")), "in use");
     EXPECT_NE(setup.log().find(setup.root() + "/bin/prog   " + crcOf(kProgram) + "\n"), std::string::npos);
 }
 
@@ -124,6 +125,37 @@ TEST(ProductInstall, AMemberWhoseDataDoesNotMatchItsCrcIsNeverRecorded) {
     EXPECT_EQ(text(setup.install(*comp)), "Severe error found in zip archive\n");
     EXPECT_FALSE(fileExists(setup.inRoot("bad.txt")));
     EXPECT_EQ(setup.log().find("bad.txt"), std::string::npos);
+}
+
+TEST(ProductInstall, AnEmptyCrcMemberThatFailsLeavesNoRecordOfTheFileItsNameHolds) {
+    installed::Setup setup;
+    std::filesystem::create_directories(setup.source());
+    unziptest::makeCraftedZip("zero_crc_with_data", setup.source() + "/zero.zip");
+    testsupport::writeFile(setup.inRoot("admin.conf"), "the administrator's own\n");
+    auto comp = setup.component({{"Archive", "zero.zip"}});
+
+    EXPECT_EQ(text(setup.install(*comp)), "Severe error found in zip archive\n");
+    EXPECT_EQ(readFile(setup.inRoot("admin.conf")), "the administrator's own\n");
+    EXPECT_EQ(setup.log().find("admin.conf"), std::string::npos);
+}
+
+TEST(ProductInstall, AFileLogThatCannotBeSavedFailsTheInstallation) {
+    installed::Setup setup;
+    makeComponentArchive(setup);
+    std::filesystem::create_directories(setup.logPath() + "/in the way");
+    auto comp = setup.component({{"Archive", "a.zip"}});
+
+    std::string message = text(setup.install(*comp));
+    EXPECT_EQ(message.rfind("Cannot save the file log " + setup.logPath() + ": ", 0), 0u) << message;
+}
+
+TEST(ProductInstall, AFileLogNameThatLeadsOutOfTheSetupDirectoryIsRefused) {
+    installed::Setup setup;
+    makeComponentArchive(setup);
+    auto comp = fixture::product({{"NickName", "comp"}, {"LogFile", "../../outside.log"}, {"Archive", "a.zip"}});
+    EXPECT_EQ(text(setup.install(*comp)),
+              "The file log name ../../outside.log leads out of " + setup.inRoot("setup") + "\n");
+    EXPECT_FALSE(fileExists(setup.path("outside.log")));
 }
 
 TEST(ProductInstall, ExtractionFailuresGiveTheMessageOfTheExitCode) {
@@ -217,6 +249,20 @@ TEST(ProductInstall, ArchiveSizeCountsWholeKilobytesPlusOneAndPrintsNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(setup.component()->archiveSizeKB(setup.source().c_str(), &answers), 0);
+}
+
+TEST(ProductInstall, ArchiveSizesAddUpIn64BitsAndStopAtTheLargest) {
+    installed::Setup setup;
+    std::filesystem::create_directories(setup.source());
+    unziptest::makeCraftedZip("member_of_4_tib", setup.source() + "/huge.zip");
+    unziptest::makeCraftedZip("sizes_that_wrap", setup.source() + "/wrap.zip");
+    InstallInfo answers;
+    EXPECT_EQ(setup.component({{"Archive", "huge.zip"}})->archiveSizeKB(setup.source().c_str(), &answers),
+              (4LL << 30) + 1);
+    EXPECT_EQ(setup.component({{"Archive", "wrap.zip"}})->archiveSizeKB(setup.source().c_str(), &answers),
+              1LL << 54);
+    EXPECT_EQ(setup.component({{"Archive", "wrap.zip, huge.zip"}})->archiveSizeKB(setup.source().c_str(), &answers),
+              (1LL << 54) + (4LL << 30) + 1);
 }
 
 TEST(ProductInstall, TheTarVariantRunsTheProgramInTheTargetWithoutAShell) {

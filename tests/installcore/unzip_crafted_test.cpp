@@ -49,6 +49,8 @@ const Case kCases[] = {
     {"control_character_name", 0, "", {"dir/a_b_c.txt"}, {}},
     {"dot_components", 0, "", {"a/b.txt"}, {}},
     {"empty_archive", 1, "warning:  ARCHIVE holds no members\n", {}, {}},
+    {"member_named_dot", 2, "error:  refusing \".\": a file member needs a name\n", {"fine.txt"}, {}},
+    {"member_named_empty", 2, "error:  refusing \"\": a file member needs a name\n", {}, {}},
 };
 
 std::string substitute(std::string text, const std::string& key, const std::string& value) {

@@ -160,14 +160,13 @@ TEST(UnzipExtract, MovesAnEntryThatCannotBeUnlinkedAsideAndReportsItFromThenOn) 
         ASSERT_TRUE(writeFile(source.file(name), std::string("new ") + name));
     }
     unziptest::runZip(source.path(), {"a.zip", "first.txt", "busy", "last.txt"});
-    // A directory where the file goes cannot be unlinked, only renamed.
-    mkdir(target.file("busy").c_str(), 0755);
-    ASSERT_TRUE(writeFile(target.file("busy/old"), "old"));
+    ASSERT_TRUE(writeFile(target.file("busy"), "old"));
+    unziptest::BusyEntry busy("busy");
 
     HookRecorder recorder;
     ASSERT_EQ(extract(source.file("a.zip"), target.path(), &recorder.hooks), 0);
     EXPECT_EQ(readFile(target.file("busy")), "new busy");
-    EXPECT_EQ(readFile(target.file("busy.deleteme/old")), "old");
+    EXPECT_EQ(readFile(target.file("busy.deleteme")), "old");
     std::vector<std::string> ends;
     for (const std::string& call : recorder.calls) {
         if (call.rfind("end ", 0) == 0) {
@@ -177,13 +176,33 @@ TEST(UnzipExtract, MovesAnEntryThatCannotBeUnlinkedAsideAndReportsItFromThenOn) 
     EXPECT_EQ(ends, (std::vector<std::string>{"0", "1", "1"}));
 }
 
+TEST(UnzipExtract, ADirectoryWhereAFileGoesFailsThatMemberAndStays) {
+    TempDir source, target;
+    for (const char* name : {"conf", "other.txt"}) {
+        ASSERT_TRUE(writeFile(source.file(name), std::string("new ") + name));
+    }
+    unziptest::runZip(source.path(), {"a.zip", "conf", "other.txt"});
+    mkdir(target.file("conf").c_str(), 0755);
+    ASSERT_TRUE(writeFile(target.file("conf/site.conf"), "the administrator's"));
+
+    HookRecorder recorder;
+    testsupport::ChildResult run =
+        testsupport::runInChild([&] { return extract(source.file("a.zip"), target.path(), &recorder.hooks); });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "error:  cannot create " + target.file("conf") + ": a directory of that name exists\n");
+    EXPECT_EQ(readFile(target.file("conf/site.conf")), "the administrator's");
+    EXPECT_FALSE(fileExists(target.file("conf.deleteme")));
+    EXPECT_EQ(readFile(target.file("other.txt")), "new other.txt");
+    EXPECT_TRUE(temporaryFiles(target.path()).empty());
+}
+
 TEST(UnzipExtract, ReportsAnEntryThatCanBeNeitherUnlinkedNorMovedAside) {
     TempDir source, target;
     ASSERT_TRUE(writeFile(source.file("busy"), "new"));
     unziptest::runZip(source.path(), {"a.zip", "busy"});
-    mkdir(target.file("busy").c_str(), 0755);
-    mkdir(target.file("busy.deleteme").c_str(), 0755);
-    ASSERT_TRUE(writeFile(target.file("busy.deleteme/full"), "a non-empty directory cannot be renamed over"));
+    ASSERT_TRUE(writeFile(target.file("busy"), "old"));
+    mkdir(target.file("busy.deleteme").c_str(), 0755);  // a file cannot be renamed over a directory
+    unziptest::BusyEntry busy("busy");
 
     testsupport::ChildResult run = testsupport::runInChild([&] { return extract(source.file("a.zip"), target.path(), nullptr); });
     EXPECT_EQ(run.exitCode, 2);

@@ -69,15 +69,23 @@ TEST(UnzipSignals, ASignalDuringExtractionReachesTheInstallersHandlerAndThePrevi
     EXPECT_EQ(previousHandlerCalls, 1);
 }
 
-TEST(UnzipSignals, AnInstallerHandlerThatEndsTheProgramEndsTheExtraction) {
+TEST(UnzipSignals, AnInterruptEndsTheExtractionOnceTheMemberBeingWrittenIsInPlace) {
     TempDir dir;
-    std::string archive = makeArchive(dir);
-    testsupport::ChildResult run = testsupport::runInChild([&] {
-        UnzipHooks hooks = hooksRaising(SIGTERM, exitingInstallerHandler);
-        return unziptest::extract(archive, dir.file("t"), &hooks);
-    });
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_FALSE(testsupport::fileExists(dir.file("t/f.txt")));
+    EXPECT_TRUE(testsupport::writeFile(dir.file("f.txt"), "data"));
+    EXPECT_TRUE(testsupport::writeFile(dir.file("g.txt"), "more"));
+    unziptest::runZip(dir.path(), {"a.zip", "f.txt", "g.txt"});
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        std::string target = dir.file("t" + std::to_string(signalNumber));
+        testsupport::ChildResult run = testsupport::runInChild([&] {
+            UnzipHooks hooks = hooksRaising(signalNumber, exitingInstallerHandler);
+            hooks.fileEnd = [](const char* path, void*, unsigned long, int) { dprintf(STDOUT_FILENO, "end %s\n", path); };
+            return unziptest::extract(dir.file("a.zip"), target, &hooks);
+        });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(testsupport::readFile(target + "/f.txt"), "data");
+        EXPECT_EQ(run.out, "end " + target + "/f.txt\n");
+        EXPECT_FALSE(testsupport::fileExists(target + "/g.txt"));
+    }
 }
 
 TEST(UnzipSignals, WithoutAHookTheExtractorsOwnHandlerEndsWithItsExitCode) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "installcore/unzip_hooks.h"
+#include "installcore/unzip_member_output.h"
 #include "support/child_process.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace unziptest {
@@ -90,6 +93,31 @@ struct HookRecorder {
     }
     static void total(unsigned long bytes, void* self) {
         static_cast<HookRecorder*>(self)->calls.push_back("total " + std::to_string(bytes));
+    }
+};
+
+/// While it lives, the entry of that name cannot be unlinked (EBUSY), as a
+/// file in use on some systems; it can still be renamed.
+class BusyEntry {
+public:
+    explicit BusyEntry(const char* name) {
+        busyName() = name;
+        setEntryUnlinker([](int dirFd, const char* entry, int flags) {
+            if (busyName() == entry) {
+                errno = EBUSY;
+                return -1;
+            }
+            return unlinkat(dirFd, entry, flags);
+        });
+    }
+    ~BusyEntry() { setEntryUnlinker(nullptr); }
+    BusyEntry(const BusyEntry&) = delete;
+    BusyEntry& operator=(const BusyEntry&) = delete;
+
+private:
+    static std::string& busyName() {
+        static std::string name;
+        return name;
     }
 };
 

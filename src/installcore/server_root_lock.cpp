@@ -1,0 +1,132 @@
+#include "installcore/server_root_lock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/file_handles.h"
+#include "foundation/install_log.h"
+#include "foundation/make_directories.h"
+#include "installcore/file_names.h"
+
+const char* const SERVER_ROOT_LOCK_FILE = ".lock";
+
+namespace {
+
+/// A lock this process holds: the lock file's identity and how many holders share it.
+struct HeldLock {
+    pid_t owner;
+    dev_t device;
+    ino_t inode;
+    UniqueFd file;
+    int holders;
+};
+
+std::vector<HeldLock> heldLocks;
+
+void defaultNotice(const char* serverRoot) {
+    fprintf(stderr, "Another installation is changing %s: waiting for it to finish\n", serverRoot);
+    setupLog(INFO, nullptr, "Another installation is changing %s: waiting for it to finish", serverRoot);
+}
+
+ServerRootLockNotice notice = nullptr;
+
+/// A forked child does not hold its parent's locks: it drops its copies, which
+/// would otherwise keep a lock alive after the parent let it go.
+void dropInheritedLocks() {
+    for (HeldLock& held : heldLocks) {
+        if (held.owner != getpid()) {
+            held.file.reset();
+            held.holders = 0;
+        }
+    }
+}
+
+int heldSlot(const struct stat& status) {
+    for (size_t i = 0; i < heldLocks.size(); ++i) {
+        const HeldLock& held = heldLocks[i];
+        if (held.holders > 0 && held.device == status.st_dev &&
+            held.inode == status.st_ino) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int freeSlot() {
+    for (size_t i = 0; i < heldLocks.size(); ++i) {
+        if (heldLocks[i].holders == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    heldLocks.push_back(HeldLock{0, 0, 0, UniqueFd(), 0});
+    return static_cast<int>(heldLocks.size() - 1);
+}
+
+/// Waits for the exclusive lock; the notice is given once when another process holds it.
+int lockExclusively(int fd, const std::string& serverRoot) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return 0;
+    }
+    if (errno != EWOULDBLOCK) {
+        return errno;
+    }
+    (notice ? notice : defaultNotice)(serverRoot.c_str());
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void setServerRootLockNotice(ServerRootLockNotice replacement) {
+    notice = replacement;
+}
+
+ServerRootLock::ServerRootLock(const std::string& serverRoot) {
+    dropInheritedLocks();
+    std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
+    if (makeDirectories(setupDirectory.c_str(), 0755) != MKDIRS_DONE) {
+        error_ = errno ? errno : ENOTDIR;
+        return;
+    }
+    std::string path = setupDirectory + "/" + SERVER_ROOT_LOCK_FILE;
+    UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat status;
+    if (!file.valid() || fstat(file.get(), &status) != 0) {
+        error_ = errno;
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error_ = EINVAL;
+        return;
+    }
+    int slot = heldSlot(status);
+    if (slot < 0) {
+        if (int error = lockExclusively(file.get(), serverRoot)) {
+            error_ = error;
+            return;
+        }
+        slot = freeSlot();
+        heldLocks[static_cast<size_t>(slot)] = HeldLock{getpid(), status.st_dev, status.st_ino, std::move(file), 0};
+    }
+    ++heldLocks[static_cast<size_t>(slot)].holders;
+    slot_ = slot;
+}
+
+ServerRootLock::~ServerRootLock() {
+    if (slot_ < 0) {
+        return;
+    }
+    HeldLock& held = heldLocks[static_cast<size_t>(slot_)];
+    if (--held.holders == 0) {
+        held.file.reset();  // closing the only descriptor releases the lock
+    }
+}

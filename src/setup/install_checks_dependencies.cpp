@@ -1,0 +1,70 @@
+// Checks of the dependencies of a selection, for the whole run and for one selection screen.
+#include "foundation/ascii.h"
+#include "foundation/message_table.h"
+#include "installcore/message_fill.h"
+#include "installcore/package_keys.h"
+#include "setup/installer_session.h"
+#include "setup/selected_products.h"
+
+namespace {
+
+/// Sub-components of one top-level component are numbered 16 * its index + their own.
+constexpr int kSubcomponentsPerComponent = 16;
+
+}  // namespace
+
+VRString Installer::checkDependencies(ProductList* list) {
+    VRString message;
+    for (int i = 0; i < list->count(); ++i) {
+        Product* product = list->at(i);
+        if (!isSelected(product)) {
+            continue;
+        }
+        VRString dependency;
+        int unmet = list->firstUnmetDependency(product, dependency);
+        if (unmet == -1) {
+            message = fillMessage("Error: Can't find component %s in the package\n", dependency.data());
+        } else if (unmet == -2) {
+            message = fillMessage(getMessage("message_checkcomponentdependency2").data(),
+                                  {displayName(product), dependency.data(), dependency.data()});
+        }
+    }
+    return message;
+}
+
+VRString Installer::checkSelectionDependencies(ProductList* list, int includeLater) {
+    VRString message;
+    for (int i = 0; i < list->count(); ++i) {
+        Product* product = list->at(i);
+        if (!isSelected(product)) {
+            continue;
+        }
+        VRString dependency;
+        int unmet = list->firstUnmetDependency(product, dependency);
+        if (unmet == 0) {
+            continue;
+        }
+        const char* nickname = product->get(PKG_NICKNAME);
+        if (unmet == -1) {
+            message = fillMessage("Can't find component: %s\n", dependency.data());
+        } else if (componentOrder(dependency.data()) < componentOrder(nickname)) {
+            message = fillMessage("%s's prior component %s is not selected\n", {nickname, dependency.data()});
+        } else if (includeLater) {
+            message = fillMessage("%s's later component %s is not selected\n", {nickname, dependency.data()});
+        }
+    }
+    return message;
+}
+
+int Installer::componentOrder(const char* nickname) {
+    for (int i = 0; i < package()->childCount(); ++i) {
+        Product* component = package()->child(i);
+        for (int j = 0; j < component->childCount(); ++j) {
+            const char* own = component->child(j)->get(PKG_NICKNAME);
+            if (nickname && own && asciiEqualsIgnoreCase(own, nickname)) {
+                return kSubcomponentsPerComponent * i + j;
+            }
+        }
+    }
+    return -1;
+}

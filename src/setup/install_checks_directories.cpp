@@ -1,0 +1,75 @@
+// Whether the selection needs the configuration and user directories, and the
+// configuration directory recorded in the server root.
+#include "foundation/connection_files.h"
+#include "foundation/library_memory.h"
+#include "setup/installer_session.h"
+#include "setup/selected_products.h"
+
+namespace {
+
+/// The component whose NickName names the directory server.
+const char* const kDirectoryServerNickname = "slapd";
+
+}  // namespace
+
+int Installer::needsConfigDirectory() {
+    Product* directoryServer = flatList->find(kDirectoryServerNickname);
+    int result = 0;
+    if (flatList->anyUsesLdap()) {
+        result = configDirectoryNeeded(directoryServer, package()->children());
+    }
+    configDirectoryNeedCache = result;
+    return result;
+}
+
+int Installer::configDirectoryNeeded(Product* directoryServer, ProductList* topLevel) {
+    bool existing = readExistingConfig() == 0;
+    bool serverSelected = isSelected(directoryServer);
+    if (!existing) {
+        // A directory server installed by this run becomes the configuration directory.
+        return serverSelected ? 0 : 1;
+    }
+    if (!serverSelected) {
+        return 1;
+    }
+    if (topLevel->countSelected() == 1 || !installedFlatList->find(kDirectoryServerNickname) ||
+        !directoryServer->isTrue("UseLDAP")) {
+        return 0;
+    }
+    return 1;
+}
+
+int Installer::needsUserDirectory() {
+    if (!flatList->anyNeedsUserDirectory()) {
+        return 0;
+    }
+    return configDirectoryNeedCache;
+}
+
+int Installer::existingConfigDirectory(const char** url, const char** adminId, const char** domain) {
+    auto hand = [](const char** out, const VRString& cached, bool always) {
+        if (out && (always || cached.data())) {
+            *out = cached.data();
+        }
+    };
+    bool cached = existingUrl_.data() || existingAdminId_.data() || existingDomain_.data();
+    if (!cached) {
+        char* readUrl = nullptr;
+        char* readAdminId = nullptr;
+        char* readDomain = nullptr;
+        readConfigDirectoryInfo(serverRoot.data(), &readUrl, &readAdminId, &readDomain);
+        existingUrl_ = readUrl;
+        existingAdminId_ = readAdminId;
+        existingDomain_ = readDomain;
+        freeString(readUrl);
+        freeString(readAdminId);
+        freeString(readDomain);
+        if (!existingUrl_.data() && !existingAdminId_.data() && !existingDomain_.data()) {
+            return 0;
+        }
+    }
+    hand(url, existingUrl_, cached);
+    hand(adminId, existingAdminId_, cached);
+    hand(domain, existingDomain_, cached);
+    return 1;
+}

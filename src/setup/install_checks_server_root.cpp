@@ -1,0 +1,130 @@
+// Checks of the server root and of installing over the copy found there.
+#include <unistd.h>
+
+#include "foundation/ascii.h"
+#include "foundation/file_checks.h"
+#include "foundation/make_directories.h"
+#include "foundation/message_table.h"
+#include "installcore/answer_keys.h"
+#include "installcore/message_fill.h"
+#include "installcore/package_keys.h"
+#include "setup/installer_session.h"
+#include "setup/selected_products.h"
+#include "setup/server_root_path.h"
+
+namespace {
+
+/// Not a server root and not empty.
+constexpr int kForeignDirectory = -4;
+
+VRString serverRootMessage(int code, const char* path) {
+    switch (code) {
+    case 0:
+        return VRString();
+    case MKDIRS_MKDIR_FAILED:
+        return fillMessage("Can't create directory %s\n", path);
+    case MKDIRS_NOT_A_DIRECTORY:
+        return fillMessage("%s exists and is not a directory.\n", path);
+    case MKDIRS_NOT_WRITABLE:
+        return fillMessage("Can't write to %s\n", path);
+    default:
+        return fillMessage(getMessage("message_checkserverroot1").data(), path);
+    }
+}
+
+}  // namespace
+
+VRString Installer::checkServerRoot(const char* typed) {
+    // Everything recorded names the root absolutely, whatever the working directory was.
+    VRString path = absoluteServerRoot(typed, startDir.data());
+    if (serverRoot.data() && serverRoot == typed) {
+        serverRoot = path;
+    }
+    if (answers && answers->getValue(SERVER_ROOT) && VRString(answers->getValue(SERVER_ROOT)) == typed) {
+        answers->setValue(SERVER_ROOT, path);
+    }
+    // An empty server root is made afresh below.
+    rmdir(path.data());
+    int code = 0;
+    if (isDirectory(path.data())) {
+        if (!isServerRoot(path.data()) && !isEmptyDirectory(path.data())) {
+            code = kForeignDirectory;
+        }
+        if (!isWritable(path.data())) {
+            code = MKDIRS_NOT_WRITABLE;
+        }
+    } else {
+        code = makeDirectories(path.data(), 0755);
+    }
+    if (code == 0) {
+        loadInstalled(path);
+        excludeIncompatible();
+    }
+    return serverRootMessage(code, path.data());
+}
+
+VRString Installer::checkOverwrite(ProductList* list) {
+    VRString message;
+    for (int i = 0; i < list->count(); ++i) {
+        Product* product = list->at(i);
+        if (!isSelected(product) || (product->versionOk && product->securityOk)) {
+            continue;
+        }
+        if (!product->securityOk) {
+            return fillMessage("You are installing %s over an\n"
+                               "existing installation that is of a higher security level.\n"
+                               "Installation over an incompatible security level is not\n"
+                               "supported.\n",
+                               displayName(product));
+        }
+        message = fillMessage("You are installing %s over an\n"
+                              "existing installation that is incompatible.\n"
+                              "Installation over an incompatible version is not\n"
+                              "allowed.\n",
+                              displayName(product));
+    }
+    return message;
+}
+
+int Installer::isIdenticalInstalled(Product* product) {
+    return product->identical ? 1 : 0;
+}
+
+int Installer::patchApplicability(Product* patch) {
+    std::unique_ptr<InstallInfo> targets = patch->getVersionList(PKG_APPLYTO);
+    const char* target = targets ? targets->valueNameAt(0) : nullptr;
+    Product* installedCopy = target ? installedFlatList->find(target) : nullptr;
+    if (!installedCopy) {
+        return 1;
+    }
+    const char* required = targets->getValue(target);
+    const char* installedVersion = installedCopy->get(PKG_VERSION);
+    if (!installedVersion || !required || !asciiEqualsIgnoreCase(required, installedVersion)) {
+        return 2;
+    }
+    return patch->compareSecurity(installedCopy) != 0 ? 3 : 0;
+}
+
+void Installer::excludeIncompatible() {
+    for (int i = 0; i < flatList->count(); ++i) {
+        Product* product = flatList->at(i);
+        switch (product->type()) {
+        case 1:
+            if (!isIdenticalInstalled(product)) {
+                product->failed = 1;
+            }
+            break;
+        case 2:
+            if (patchApplicability(product) != 0) {
+                product->failed = 1;
+            }
+            break;
+        default:
+            if (Product* installedCopy = installedFlatList->find(product->get(PKG_NICKNAME));
+                installedCopy && (product->compareVersion(installedCopy, checkBuildNumbers) < 0 ||
+                                  product->compareSecurity(installedCopy) < 0)) {
+                product->failed = 1;
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "setup/installer_session.h"
+
+#include <unistd.h>
+
+#include "dialogs/dialog_manager.h"
+#include "foundation/copy_file.h"
+#include "foundation/install_log.h"
+#include "installcore/file_names.h"
+
+Installer* installer = nullptr;
+
+Installer::Installer() : infFileName(KELVORA_INF) {}
+
+Installer::~Installer() {
+    DialogManager::endScreen();
+    answers = nullptr;
+}
+
+void Installer::setAnswers(std::unique_ptr<InstallInfo> document) {
+    ownedAnswers_ = std::move(document);
+    answers = ownedAnswers_.get();
+}
+
+int Installer::createRunFiles() {
+    runFiles_ = RunFiles::create(temporaryDirectory().data());
+    if (!runFiles_) {
+        return -1;
+    }
+    tempAnswersPath = runFiles_->cachePath().c_str();
+    logPath = runFiles_->logPath().c_str();
+    return 0;
+}
+
+VRString Installer::setupDirectory() const {
+    return serverRoot + "/" + SETUP_DIR;
+}
+
+void Installer::openLog() {
+    setupOpenLog(logPath.data());
+    setupLog(INFO, "Setup", "Start...");
+}
+
+void Installer::closeLog() {
+    setupLog(INFO, "Setup", "DONE");
+    VRString destination = setupDirectory() + "/" + INSTALL_LOG;
+    if (logPath.data() && copyFile(destination.data(), logPath.data()) == 0) {
+        unlink(logPath.data());
+        logPath = destination;
+    }
+}

@@ -1,0 +1,121 @@
+// Installer: setup's session, with its run mode, install type, options and package flags.
+#pragma once
+
+#include <memory>
+
+#include "foundation/install_info.h"
+#include "foundation/vr_string.h"
+#include "installcore/component_program_flags.h"
+#include "installcore/setup_session.h"
+#include "setup/installer_run_files.h"
+
+/// Run modes of setup.
+enum InstallerMode {
+    INSTALLER_INTERACTIVE = 1,
+    INSTALLER_SILENT = 2,
+    INSTALLER_BINARIES_ONLY = 4,
+};
+
+/// The state of one setup run: the SetupSession with what only setup has, and the
+/// operations of its phases and checks. The phases hand the answers to the component
+/// programs through the temporary install cache and take back what they changed.
+class Installer : public SetupSession {
+public:
+    Installer();
+    ~Installer();
+
+    int mode = INSTALLER_INTERACTIVE;
+    int installType = 2;
+    /// The directory the package was loaded from.
+    VRString packageDir;
+    VRString scriptPath;
+    /// The setup log: a temporary path during the run, the copy in the server root after closeLog.
+    VRString logPath;
+    int configDirectoryNeedCache = 0;
+    int checkBuildNumbers = 1;
+    VRString infFileName;
+    int keepInstallCache = 0;
+    int skipPhases = 0;
+    int domainRequired = 1;
+
+    /// Takes over a new answers document (the old one is deleted).
+    void setAnswers(std::unique_ptr<InstallInfo> document);
+    /// Makes the run's private directory and names the temporary install cache and
+    /// log in it. 0, or -1 (errno set) when the directory cannot be made.
+    int createRunFiles();
+    /// Starts the setup log at logPath.
+    void openLog();
+    /// Ends the log with "DONE" and moves it to the server root's setup directory;
+    /// it stays at its temporary path when it cannot be copied there.
+    void closeLog();
+
+    // Package and phases.
+    int loadPackage(const VRString& directory, const char* fileName);
+    void clearExcluded();
+    void compareWithInstalled();
+    int preInstall();
+    int unzipComponents();
+    int postInstall();
+    int runPhaseProgram(Product* product, const char* phase);
+    int extractComponents();
+    int extractSubcomponents(Product* product);
+    long long requiredSpaceKB();
+    int hasEnoughDiskSpace();
+    void listSelectedComponents(Product* product, int nested);
+
+    // Records in the server root.
+    void updateSetupInf();
+    void writeComponentInfs(Product* product, InstallInfo* parentRecord);
+    void recordPatch(Product* patch, InstallInfo* parentRecord);
+    void writeProductEntry(Product* product);
+
+    // Checks: an empty message means no problem.
+    VRString checkServerRoot(const char* path);
+    VRString checkOverwrite(ProductList* list);
+    VRString checkDependencies(ProductList* list);
+    VRString checkSelectionDependencies(ProductList* list, int includeLater);
+    int componentOrder(const char* nickname);
+    int isIdenticalInstalled(Product* product);
+    int patchApplicability(Product* patch);
+    void excludeIncompatible();
+    VRString verifyServerUser(const char* user);
+    VRString verifyServerGroup(const char* user, const char* group);
+    int hasConsoleComponent();
+    int onlyConsoleComponents();
+    void selectConsoleComponents();
+    int needsConfigDirectory();
+    int configDirectoryNeeded(Product* directoryServer, ProductList* topLevel);
+    int needsUserDirectory();
+    VRString verifyInstallPrivilege(const char* url, const char* admin, const char* password, const char* domain);
+    VRString detectUserDirectory(const char* url, const char* admin, const char* password, const char* domain,
+                                 char** userDirectoryUrl, char** bindDN, char** bindPassword);
+    VRString verifyConfigSubtree(const char* url, const char* domain);
+    /// The configuration directory recorded in the first server root that had one;
+    /// the texts stay the Installer's. 1 found, 0 not.
+    int existingConfigDirectory(const char** url, const char** adminId, const char** domain);
+    void finalizeSelection(ProductList* flat, ProductList* installedFlat);
+    int requireDomain() const { return domainRequired; }
+
+    /// The server root's setup directory.
+    VRString setupDirectory() const;
+
+private:
+    /// Writes the answers to the temporary install cache for a program phase.
+    int writeInstallCache(int removeSetupType);
+    /// Replaces the answers by what the programs left in the cache.
+    void readInstallCache();
+    /// Reports an extraction error, keeps what was installed findable, and ends the run.
+    [[noreturn]] void extractionFailed(Product* product, const VRString& message);
+    void extractOne(Product* product, int logAnnouncement);
+    /// Asks whether to go on after the product's program failed; ends the run on no.
+    void confirmAfterFailure(Product* product);
+
+    std::unique_ptr<InstallInfo> ownedAnswers_;
+    std::unique_ptr<RunFiles> runFiles_;
+    VRString existingUrl_;
+    VRString existingAdminId_;
+    VRString existingDomain_;
+};
+
+/// The one session of the run; the interrupt handler reads it.
+extern Installer* installer;

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "installcore/server_root_lock.h"
+#include "installed_files_fixture.h"
+#include "support/child_process.h"
+
+using installed::text;
+
+namespace {
+
+int noticePipe = -1;
+
+void noticeToPipe(const char* serverRoot) {
+    dprintf(noticePipe, "waiting for %s\n", serverRoot);
+}
+
+/// The next line from fd, or "" when none comes within ten seconds.
+std::string lineFrom(int fd) {
+    std::string line;
+    char c;
+    struct pollfd ready = {fd, POLLIN, 0};
+    while (poll(&ready, 1, 10000) == 1 && read(fd, &c, 1) == 1) {
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+TEST(ServerRootLock, IsReentrantWithinAProcessAndMakesTheSetupDirectory) {
+    installed::Setup setup;
+    setServerRootLockNotice([](const char*) { ADD_FAILURE() << "a process waited for itself"; });
+    {
+        ServerRootLock outer(setup.root());
+        ASSERT_TRUE(outer.held());
+        ServerRootLock inner(setup.root() + "/");
+        EXPECT_TRUE(inner.held());
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(setup.inRoot("setup/.lock")));
+    ServerRootLock again(setup.root());
+    EXPECT_TRUE(again.held());
+    setServerRootLockNotice(nullptr);
+}
+
+TEST(ServerRootLock, AnotherRunWaitsAndNoFileLogRecordIsLost) {
+    installed::Setup setup;
+    setup.writeFile("first.txt", "first\n");
+    setup.writeFile("second.txt", "second\n");
+    setup.zip("first.zip", {"first.txt"});
+    setup.zip("second.zip", {"second.txt"});
+    int notices[2];
+    int started[2];
+    ASSERT_EQ(pipe(notices), 0);
+    ASSERT_EQ(pipe(started), 0);
+
+    pid_t child = fork();
+    if (child == 0) {
+        noticePipe = notices[1];
+        setServerRootLockNotice(noticeToPipe);
+        lineFrom(started[0]);  // the parent holds the lock now
+        auto comp = setup.component({{"Archive", "first.zip"}});
+        bool installed = text(setup.install(*comp)).empty();
+        dprintf(notices[1], "installed\n");
+        _exit(installed ? 0 : 1);
+    }
+    {
+        // As setup holds it for its whole run.
+        ServerRootLock run(setup.root());
+        ASSERT_TRUE(run.held());
+        dprintf(started[1], "go\n");
+        EXPECT_EQ(lineFrom(notices[0]), "waiting for " + setup.root());
+        auto comp = setup.component({{"Archive", "second.zip"}});
+        EXPECT_EQ(text(setup.install(*comp)), "");  // the run's own lock does not stop it
+    }
+    EXPECT_EQ(lineFrom(notices[0]), "installed");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string log = setup.log();
+    EXPECT_NE(log.find(setup.inRoot("first.txt")), std::string::npos) << log;
+    EXPECT_NE(log.find(setup.inRoot("second.txt")), std::string::npos) << log;
+}

@@ -1,0 +1,245 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "installcore/message_fill.h"
+#include "installer_test_support.h"
+#include "support/child_process.h"
+#include "support/isolation.h"
+
+namespace {
+
+using setuptest::leaf;
+
+class InstallChecksTest : public ::testing::Test, protected setuptest::InstallerTest {
+protected:
+    std::string message(const VRString& text) { return text.data() ? text.data() : ""; }
+};
+
+TEST_F(InstallChecksTest, ServerRootIsCreatedOrRefusedWithItsMessage) {
+    std::string foreign = dir.file("foreign");
+    setuptest::writeText(foreign + "/notes.txt", "mine\n");
+    setuptest::writeText(dir.file("plain-file"), "x");
+    std::filesystem::create_directories(dir.file("only-lost/lost+found"));
+    std::filesystem::create_directories(dir.file("empty"));
+    chmod(dir.file("empty").c_str(), 0700);
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {dir.file("empty"), ""},
+        {dir.file("new/root"), ""},
+        {dir.file("only-lost"), ""},
+        {foreign, message(fillMessage(getMessage("message_checkserverroot1").data(), foreign.c_str()))},
+        {dir.file("plain-file"), dir.file("plain-file") + " exists and is not a directory.\n"},
+        {dir.file("plain-file/below"), dir.file("plain-file/below") + " exists and is not a directory.\n"},
+    };
+    for (const auto& c : cases) {
+        setuptest::InstallerTest fresh;
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(c.path.c_str())), c.expected) << c.path;
+    }
+    struct stat made {};
+    ASSERT_EQ(stat(dir.file("empty").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0755u) << "an empty root is made afresh";
+}
+
+TEST_F(InstallChecksTest, ARelativeServerRootIsRecordedAbsolutely) {
+    installer.answers->setValue("ServerRoot", "./servers//one/");
+    installer.serverRoot = "./servers//one/";
+    EXPECT_EQ(message(installer.checkServerRoot("./servers//one/")), "");
+    std::string absolute = dir.file("servers/one");
+    EXPECT_STREQ(installer.serverRoot.data(), absolute.c_str());
+    EXPECT_STREQ(installer.answers->getValue("ServerRoot"), absolute.c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(absolute));
+}
+
+TEST_F(InstallChecksTest, AnUnwritableServerRootIsRefused) {
+    if (!testsupport::namespacesAvailable() && geteuid() != 0) {
+        GTEST_SKIP() << "needs root to become nobody";
+    }
+    std::string root = dir.file("locked");
+    setuptest::writeText(root + "/other.txt", "x");
+    chmod(dir.path().c_str(), 0755);
+    testsupport::ChildResult result = testsupport::runInChild([&] {
+        if (!testsupport::becomeNobody()) {
+            return 3;
+        }
+        setuptest::InstallerTest fresh;
+        VRString text = fresh.installer.checkServerRoot(root.c_str());
+        return text == ("Can't write to " + root + "\n").c_str() ? 0 : 1;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST_F(InstallChecksTest, OverwriteReportsSecurityFirstAndStops) {
+    ASSERT_EQ(loadPackage({{"one", leaf("one")}, {"two", leaf("two")}}), 0);
+    Product* one = component("one");
+    Product* two = component("two");
+    select({"one", "two"});
+    std::string incompatible = "You are installing Component one over an\nexisting installation that is incompatible.\n"
+                               "Installation over an incompatible version is not\nallowed.\n";
+    std::string security = "You are installing Component %s over an\nexisting installation that is of a higher "
+                           "security level.\nInstallation over an incompatible security level is not\nsupported.\n";
+    one->versionOk = 0;
+    two->securityOk = 0;
+    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())),
+              message(fillMessage(security.c_str(), "two")));
+    one->versionOk = 1;
+    one->securityOk = 0;
+    two->securityOk = 1;
+    two->versionOk = 0;
+    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())),
+              message(fillMessage(security.c_str(), "one")));
+    one->securityOk = 1;
+    one->versionOk = 0;
+    two->versionOk = 1;
+    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())), incompatible);
+}
+
+TEST_F(InstallChecksTest, DependenciesOfTheSelectionAndOfAScreen) {
+    auto withSubcomponents = [](const std::string& nickname, const std::string& subs) {
+        return "[General]\nName = Component " + nickname + "\nNickName = " + nickname +
+               "\nVersion = 4.2\nComponents = " + subs + "\n";
+    };
+    std::string first = withSubcomponents("first", "a1, a2") + "[a1]\nNickName = a1\nVersion = 4.2\nVisible = True\n" +
+                        "[a2]\nNickName = a2\nVersion = 4.2\nVisible = True\nDependencies = a1\n";
+    std::string second = withSubcomponents("second", "b1, b2") +
+                         "[b1]\nNickName = b1\nVersion = 4.2\nVisible = True\nDependencies = b2\n" +
+                         "[b2]\nNickName = b2\nVersion = 4.2\nVisible = True\n";
+    std::string third = withSubcomponents("third", "c1, c2") + "[c1]\nNickName = c1\nVersion = 4.2\n" +
+                        "[c2]\nNickName = c2\nVersion = 4.2\nDependencies = zz\n";
+    ASSERT_EQ(loadPackage({{"first", first}, {"second", second}, {"third", third}}), 0);
+    EXPECT_EQ(installer.componentOrder("c2"), 33);
+    EXPECT_EQ(installer.componentOrder("B1"), 16);
+    EXPECT_EQ(installer.componentOrder("first"), -1);
+
+    ProductList* flat = installer.flatList.get();
+    select({"a2"});
+    EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 0)), "a2's prior component a1 is not selected\n");
+    component("a2")->selected = 0;
+    select({"b1"});
+    EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 0)), "");
+    EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 1)), "b1's later component b2 is not selected\n");
+    EXPECT_EQ(message(installer.checkDependencies(flat)),
+              message(fillMessage(getMessage("message_checkcomponentdependency2").data(),
+                                  {"b1", "b2", "b2"})));
+    select({"c2"});
+    EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 1)), "Can't find component: zz\n");
+    EXPECT_EQ(message(installer.checkDependencies(flat)), "Error: Can't find component zz in the package\n");
+}
+
+TEST_F(InstallChecksTest, ComponentsThatMayNotReplaceTheInstalledCopyAreExcluded) {
+    std::string root = dir.file("root");
+    setuptest::writePackage(root + "/setup", {{"core", leaf("core")}, {"upd", leaf("upd")}});
+    setuptest::writeText(root + "/.kelvora", "");
+    ASSERT_EQ(loadPackage({{"core", leaf("core", "", "4.0")},
+                           {"upd", leaf("upd", "Type = Update\n")},
+                           {"fix1", leaf("fix1", "Type = Patch\nApplyTo = core/4.2\n")},
+                           {"fix2", leaf("fix2", "Type = Patch\nApplyTo = core/4.1\n")},
+                           {"fix3", leaf("fix3", "Type = Patch\nApplyTo = nothere/4.2\n")},
+                           {"fresh", leaf("fresh")}}),
+              0);
+    EXPECT_EQ(message(installer.checkServerRoot(root.c_str())), "");
+    EXPECT_EQ(installer.patchApplicability(component("fix1")), 0);
+    EXPECT_EQ(installer.patchApplicability(component("fix2")), 2);
+    EXPECT_EQ(installer.patchApplicability(component("fix3")), 1);
+    const struct {
+        const char* nickname;
+        int failed;
+    } expected[] = {{"core", 1}, {"upd", 1}, {"fix1", 0}, {"fix2", 1}, {"fix3", 1}, {"fresh", 0}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(component(e.nickname)->failed, e.failed) << e.nickname;
+    }
+    installer.clearExcluded();
+    installer.compareWithInstalled();
+    EXPECT_EQ(component("core")->versionOk, 0);
+    EXPECT_EQ(component("upd")->identical, 1);
+    EXPECT_EQ(component("fresh")->installed, 0);
+}
+
+TEST_F(InstallChecksTest, ServerUserAndGroup) {
+    EXPECT_EQ(message(installer.verifyServerUser("no-such-user-here")),
+              message(fillMessage(getMessage("message_verifykvuser1").data(), "no-such-user-here")));
+    EXPECT_EQ(message(installer.verifyServerUser("nobody")), "");
+    EXPECT_EQ(message(installer.verifyServerGroup("nobody", "root")),
+              message(fillMessage(getMessage("message_verifykvgroup3").data(), {"nobody", "root"})));
+    EXPECT_EQ(message(installer.verifyServerGroup("nobody", "no-such-group-here")),
+              message(fillMessage(getMessage("message_verifykvgroup2").data(), "no-such-group-here")));
+}
+
+class DirectoryNeedTest : public InstallChecksTest {
+protected:
+    DirectoryNeedTest() {
+        EXPECT_EQ(loadPackage({{"slapd", leaf("slapd", "UseLDAP = True\n")},
+                               {"admin", leaf("admin", "UseLDAP = True\nUserDirectoryAuth = True\n")},
+                               {"plain", leaf("plain")}}),
+                  0);
+    }
+
+    /// A server root holding slapd, with a recorded configuration directory or without.
+    void useRoot(const std::string& name, bool configured) {
+        std::string root = dir.file(name);
+        setuptest::writePackage(root + "/setup", {{"slapd", leaf("slapd", "UseLDAP = True\n")}});
+        setuptest::writeText(root + "/.kelvora", "");
+        if (configured) {
+            setuptest::writeText(root + "/shared/config/ldap.conf",
+                                 "ConfigURL ldap://" + name + ":389/o=VelmoraRoot\nadmnm admin\nAdminDomain: example\n");
+        }
+        ASSERT_EQ(message(installer.checkServerRoot(root.c_str())), "");
+    }
+
+    void selectOnly(std::initializer_list<const char*> nicknames) {
+        installer.package()->unselectAll();
+        select(nicknames);
+    }
+};
+
+TEST_F(DirectoryNeedTest, WithoutAnLdapComponentNoDirectoryIsNeeded) {
+    useRoot("fresh", false);
+    selectOnly({"plain"});
+    EXPECT_EQ(installer.needsConfigDirectory(), 0);
+    EXPECT_EQ(installer.needsUserDirectory(), 0);
+}
+
+TEST_F(DirectoryNeedTest, AFreshRootNeedsOneUnlessTheRunInstallsTheDirectoryServer) {
+    useRoot("fresh", false);
+    selectOnly({"slapd", "admin"});
+    EXPECT_EQ(installer.needsConfigDirectory(), 0);
+    EXPECT_EQ(installer.needsUserDirectory(), 0);
+    selectOnly({"admin"});
+    EXPECT_EQ(installer.needsConfigDirectory(), 1);
+    EXPECT_EQ(installer.needsUserDirectory(), 1);
+}
+
+TEST_F(DirectoryNeedTest, AnExistingConfigurationIsUsedByTheOtherComponents) {
+    useRoot("configured", true);
+    selectOnly({"slapd"});
+    EXPECT_EQ(installer.needsConfigDirectory(), 0);
+    EXPECT_STREQ(installer.answers->getValue("ConfigDirectoryLdapURL"), "ldap://configured:389/o=VelmoraRoot");
+    selectOnly({"slapd", "admin"});
+    EXPECT_EQ(installer.needsConfigDirectory(), 1);
+}
+
+TEST_F(DirectoryNeedTest, TheFirstRecordedConfigurationIsKept) {
+    useRoot("first", true);
+    const char* url = nullptr;
+    const char* domain = nullptr;
+    EXPECT_EQ(installer.existingConfigDirectory(&url, nullptr, &domain), 1);
+    EXPECT_STREQ(url, "ldap://first:389/o=VelmoraRoot");
+    EXPECT_STREQ(domain, "example");
+    useRoot("second", true);
+    EXPECT_EQ(installer.existingConfigDirectory(&url, nullptr, nullptr), 1);
+    EXPECT_STREQ(url, "ldap://first:389/o=VelmoraRoot");
+}
+
+TEST_F(DirectoryNeedTest, ARootWithoutConfigurationHasNone) {
+    useRoot("bare", false);
+    const char* url = "unchanged";
+    EXPECT_EQ(installer.existingConfigDirectory(&url, nullptr, nullptr), 0);
+    EXPECT_STREQ(url, "unchanged");
+}
+
+}  // namespace
