@@ -1,0 +1,135 @@
+// Silent runs of the uninstall program on installed server roots, against the test directory server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "directory_server.h"
+#include "installed_root.h"
+#include "support/file_text.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using uninstalltest::InstalledRoot;
+using uninstalltest::recordLines;
+namespace fs = std::filesystem;
+
+const char* const kRemovalOrder[] = {"preun-tools",  "postun-tools",  "preun-webdocs", "postun-webdocs",
+                                     "preun-webcore", "postun-webcore", "preun-base",    "postun-base"};
+
+/// A line of the answers file as the programs read it.
+std::string answer(const std::string& key, const std::string& value) {
+    return "\n" + key + "=   " + value + "\n";
+}
+
+std::vector<std::string> credentials(const std::string& password) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    return {"-s", "-u", facts.rootDn, "-p", password, "-l", facts.url + "/" + facts.configSuffix};
+}
+
+TEST(SilentRun, RemovesEveryComponentInReverseOrderWithTheAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run = installed.uninstall(credentials(dirtest::facts().rootPassword));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
+    std::vector<std::string> expected(std::begin(kRemovalOrder), std::end(kRemovalOrder));
+    EXPECT_EQ(installed.package().calls(), expected);
+
+    for (const char* label : kRemovalOrder) {
+        std::string record = installed.package().record(label);
+        EXPECT_THAT(recordLines(record, "cwd="), ElementsAre("/tmp")) << label;
+        std::vector<std::string> arguments = recordLines(record, "arg=");
+        ASSERT_EQ(arguments.size(), 2u) << label;
+        EXPECT_EQ(arguments[0], "-f");
+        EXPECT_THAT(arguments[1], HasSubstr(installed.temporaryDirectory() + "/uninstall."));
+        EXPECT_THAT(recordLines(record, "mode="), ElementsAre("600")) << label;
+        EXPECT_THAT(record, HasSubstr(answer("ServerRoot", installed.root())));
+        EXPECT_THAT(record, HasSubstr(answer("ConfigDirectoryAdminID", dirtest::facts().rootDn)));
+        EXPECT_THAT(record, HasSubstr(answer("ConfigDirectoryAdminPwd", dirtest::facts().rootPassword)));
+    }
+    // The post-uninstall programs were moved aside, run there, and deleted.
+    EXPECT_FALSE(fs::exists(installed.file("postun-tools.sh-post")));
+    // What the records keep stays, with the directories that lead to it; the root stays with it.
+    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+    // Nothing of the answers file is left.
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
+TEST(SilentRun, WithoutKeptFilesTheServerRootGoes) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string record = installed.file("setup/web/web.inf");
+    std::string text = testsupport::readFile(record);
+    size_t keep = text.find("KeepFiles");
+    ASSERT_NE(keep, std::string::npos);
+    testsupport::writeFile(record, text.erase(keep, text.find('\n', keep) + 1 - keep));
+    testsupport::writeFile(installed.file("uninstall.inf"), "written by others\n");
+
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_FALSE(fs::exists(installed.root())) << testing::PrintToString(installed.entries());
+}
+
+TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    std::string url = facts.url + "/" + facts.configSuffix;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {"wrong password", credentials("not-the-password"),
+         "ERROR: authetication failure. Please re-enter configuration ID and password\n"},
+        {"no password", {"-s", "-u", facts.rootDn, "-l", url},
+         "ERROR: please specify configuration admin ID and password\n"},
+        {"secure URL", {"-s", "-u", facts.rootDn, "-p", "x", "-l", "LDAPS://127.0.0.1:636/o=x"},
+         "ERROR: can't run silent installation due to default SSL enabled\nConfig Directory. Please specify "
+         "Non-SSL enabled Config Directory\nthrough command line option -l <LdapURL>\n"},
+    };
+    for (const Case& check : cases) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        testsupport::ChildResult refused = installed.uninstall(check.arguments);
+        EXPECT_EQ(refused.exitCode, 0) << check.name;
+        EXPECT_THAT(refused.out, HasSubstr(check.message)) << check.name;
+        EXPECT_TRUE(installed.package().calls().empty()) << check.name;
+        EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
+
+        std::vector<std::string> forced = check.arguments;
+        forced.push_back("-force");
+        testsupport::ChildResult run = installed.uninstall(forced);
+        EXPECT_EQ(run.exitCode, 0) << check.name;
+        EXPECT_THAT(run.out, Not(HasSubstr("ERROR:"))) << check.name;
+        EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
+    }
+}
+
+TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
+    struct Case {
+        const char* input;
+        bool toolsRemoved;
+    } cases[] = {{"n\n", false}, {"\n", false}, {"", false}, {"yes\n", true}};
+    for (const Case& check : cases) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        installed.package().setExit("preun-tools", "3");
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, check.input);
+        EXPECT_THAT(run.out, HasSubstr("ERROR. Failure uninstalling Fixture Tools. Do you want to continue [n]? "));
+        EXPECT_EQ(fs::exists(installed.file("tools/tool.txt")), !check.toolsRemoved) << check.input;
+        std::string setupInf = testsupport::readFile(installed.file("setup/setup.inf"));
+        if (check.toolsRemoved) {
+            EXPECT_FALSE(fs::exists(installed.file("setup")));
+        } else {
+            // The failed component keeps its record; the others went, the base stays for it.
+            EXPECT_THAT(setupInf, HasSubstr(answer("Components", "base,tools"))) << setupInf;
+            EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+            EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
+        }
+    }
+}
+
+}  // namespace
