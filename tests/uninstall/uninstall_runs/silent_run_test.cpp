@@ -59,7 +59,8 @@ TEST(SilentRun, RemovesEveryComponentInReverseOrderWithTheAnswersFile) {
     EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
 }
 
-TEST(SilentRun, WithoutKeptFilesTheServerRootGoes) {
+// Without kept files an install-uninstall cycle leaves nothing behind: the server root goes.
+TEST(SilentRun, InstallUninstallCycleLeavesNothingBehind) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
     std::string record = installed.file("setup/web/web.inf");
@@ -72,6 +73,7 @@ TEST(SilentRun, WithoutKeptFilesTheServerRootGoes) {
     testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_FALSE(fs::exists(installed.root())) << testing::PrintToString(installed.entries());
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
 }
 
 TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
@@ -106,6 +108,19 @@ TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
         EXPECT_THAT(run.out, Not(HasSubstr("ERROR:"))) << check.name;
         EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
     }
+}
+
+TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string seen = installed.package().controlDirectory() + "/command-line";
+    testsupport::writeFile(installed.file("bin/preun-tools.sh"),
+                           "#!/bin/sh\ntr '\\0' ' ' < /proc/$PPID/cmdline > '" + seen + "'\n");
+    testsupport::ChildResult run = installed.uninstall(credentials(dirtest::facts().rootPassword));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::string commandLine = testsupport::readFile(seen);
+    EXPECT_THAT(commandLine, HasSubstr(" -p "));
+    EXPECT_THAT(commandLine, Not(HasSubstr(dirtest::facts().rootPassword)));
 }
 
 TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {

@@ -1,0 +1,90 @@
+// Interactive runs of the uninstall program in a real terminal.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <termios.h>
+#include <unistd.h>
+
+#include "installed_root.h"
+#include "pty_session.h"
+#include "support/file_text.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using uninstalltest::InstalledRoot;
+namespace fs = std::filesystem;
+
+/// Tells the test to type once the program has taken the terminal out of line mode, so
+/// that the keys meet the screens and not the terminal's own line editing.
+void readyWhenScreenStarts(dialogtest::PtyChild& child) {
+    if (fork() != 0) {
+        return;
+    }
+    for (int wait = 0; wait < 1000; ++wait) {
+        struct termios modes;
+        if (tcgetattr(STDIN_FILENO, &modes) == 0 && !(modes.c_lflag & ICANON)) {
+            break;
+        }
+        usleep(10000);
+    }
+    child.ready();
+    _exit(0);
+}
+
+/// Runs the uninstall program of the root in a new terminal and types the keys.
+dialogtest::PtyResult runInTerminal(const InstalledRoot& installed, const std::string& keys) {
+    std::string program = installed.program();
+    return dialogtest::runInPty(
+        [&](dialogtest::PtyChild& child) {
+            readyWhenScreenStarts(child);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        keys);
+}
+
+TEST(InteractiveRun, RemovesTheChosenComponentOnly) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    dialogtest::PtyResult run = runInTerminal(installed, "2\r");
+    EXPECT_EQ(run.exitCode, 0) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("Select the components you wish to uninstall (default: all)"));
+    EXPECT_THAT(run.terminal, HasSubstr("Uninstallation completed."));
+    EXPECT_THAT(installed.package().calls(), ElementsAre("preun-tools", "postun-tools"));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_FALSE(fs::exists(installed.file("setup/tools")));
+    EXPECT_TRUE(fs::exists(installed.file("web/conf/web.conf")));
+    EXPECT_TRUE(fs::exists(installed.file("startconsole")));
+    EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")), HasSubstr("Components=   base,web\n"));
+}
+
+TEST(InteractiveRun, RefusesAComponentAnotherInstalledOneDependsOn) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    // The web server alone is refused: the tools depend on it. After a key the screen
+    // comes back; both together pass, and the web server's screen takes its default.
+    dialogtest::PtyResult run = runInTerminal(installed, "1\r 1,2\r\r");
+    EXPECT_EQ(run.exitCode, 0) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("ERROR: Fixture Tools is dependent on Fixture Web Server."));
+    EXPECT_THAT(run.terminal, HasSubstr("Specify the components you wish to uninstall"));
+    EXPECT_THAT(installed.package().calls(),
+                ElementsAre("preun-tools", "postun-tools", "preun-webdocs", "postun-webdocs", "preun-webcore",
+                            "postun-webcore", "preun-base", "postun-base"));
+    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+}
+
+TEST(InteractiveRun, InterruptAtTheSelectionRemovesNothing) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+    dialogtest::PtyResult run = runInTerminal(installed, "\x03");
+    EXPECT_EQ(run.exitCode, 2) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("Interrupt [2]. Uninstallation aborts."));
+    EXPECT_EQ(installed.entries(), before);
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
+}  // namespace
