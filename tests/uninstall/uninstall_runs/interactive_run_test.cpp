@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "directory_server.h"
 #include "installed_root.h"
 #include "pty_session.h"
 #include "support/file_text.h"
@@ -74,6 +75,39 @@ TEST(InteractiveRun, RefusesAComponentAnotherInstalledOneDependsOn) {
                 ElementsAre("preun-tools", "postun-tools", "preun-webdocs", "postun-webdocs", "preun-webcore",
                             "postun-webcore", "preun-base", "postun-base"));
     EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+}
+
+/// Records the configuration directory in the root's connection files.
+void recordDirectory(const InstalledRoot& installed, const std::string& url) {
+    fs::create_directories(installed.file("shared/config"));
+    testsupport::writeFile(installed.file("shared/config/ldap.conf"),
+                           "ConfigURL " + url + "\nadmnm " + dirtest::facts().rootDn + "\nAdminDomain: example.test\n");
+}
+
+TEST(InteractiveRun, AsksTheAdministratorWhenTheDirectoryAnswers) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    recordDirectory(installed, facts.url + "/" + facts.configSuffix);
+    dialogtest::PtyResult run = runInTerminal(installed, "1,2\r\r\r" + facts.rootPassword + "\r");
+    EXPECT_EQ(run.exitCode, 0) << run.terminal;
+    std::string record = installed.package().record("preun-base");
+    EXPECT_THAT(record, HasSubstr("\nConfigDirectoryAdminPwd=   " + facts.rootPassword + "\n"));
+    EXPECT_THAT(record, HasSubstr("\nConfigDirectoryAdminID=   " + facts.rootDn + "\n"));
+    EXPECT_THAT(record, HasSubstr("\nAdminDomain=   example.test\n"));
+    EXPECT_FALSE(fs::exists(installed.file("setup")));
+}
+
+TEST(InteractiveRun, OffersLocalUninstallationWhenTheDirectoryIsDown) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    dirtest::ClosedPort closed;
+    recordDirectory(installed, closed.url("o=VelmoraRoot"));
+    dialogtest::PtyResult run = runInTerminal(installed, "1,2\r\ry\r");
+    EXPECT_EQ(run.exitCode, 0) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("is down, unreachable, or the configured LDAP URL is not valid."));
+    EXPECT_THAT(run.terminal, HasSubstr("Would you like to continue with local uninstallation?"));
+    EXPECT_FALSE(fs::exists(installed.file("setup")));
 }
 
 TEST(InteractiveRun, InterruptAtTheSelectionRemovesNothing) {

@@ -123,6 +123,45 @@ TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
     EXPECT_THAT(commandLine, Not(HasSubstr(dirtest::facts().rootPassword)));
 }
 
+TEST(SilentRun, StartedInTheServerRootByItsOwnName) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run =
+        testsupport::runCommand({"sh", "-c", "cd \"$1\" && ./uninstall -s -force", "sh", installed.root()});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+}
+
+TEST(SilentRun, IntegratedVariantLeavesTheRecords) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force", "-S"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(recordLines(installed.package().record("preun-tools"), "arg="), ElementsAre("-f", testing::_, "-S"));
+    EXPECT_THAT(recordLines(installed.package().record("postun-tools"), "arg="), ElementsAre("-f", testing::_));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/setup.inf")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
+TEST(SilentRun, InterruptDuringTheRemovalLeavesNoAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    // The program fails; the interrupt comes while the failure prompt waits for an answer
+    // (programs themselves run with interrupts ignored).
+    testsupport::writeFile(installed.file("bin/preun-webdocs.sh"),
+                           "#!/bin/sh\n(sleep 0.2; kill -INT $PPID) &\nexit 1\n");
+    testsupport::ChildResult run = testsupport::runCommand(
+        {"sh", "-c", "sleep 2 | \"$1\" -s -force", "sh", installed.program()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.out, HasSubstr("\nInterrupt [2]. Uninstallation aborts.\n"));
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+    // What went before stays removed; the records are not cleaned up.
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_TRUE(fs::exists(installed.file("web/conf/web.conf")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
 TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
     struct Case {
         const char* input;
