@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "uninstall/uninstall_session.h"
 
@@ -9,6 +10,9 @@ namespace {
 
 void signalHandler(int signalNumber) {
     printf("\nInterrupt [%d]. Uninstallation aborts.\n", signalNumber);
+    if (!uninstaller) {
+        _exit(2);
+    }
     uninstaller->removeAnswersFile();
     uninstaller->abort(2);
 }

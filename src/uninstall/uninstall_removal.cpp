@@ -53,8 +53,6 @@ int Uninstaller::removeSelected() {
     }
     const char* path = answersFile_.write(*answers, temporaryDirectory().data());
     if (!path) {
-        printf("ERROR: cannot write the answers file for the uninstall programs in %s\n",
-               temporaryDirectory().data());
         return -1;
     }
     tempAnswersPath = path;

@@ -142,10 +142,15 @@ void Uninstaller::run() {
         // that directory may be gone afterwards, when it was the server root.
         changeDirectory("/tmp");
         DialogManager::clearScreen();
-        removeSelected();
+        int removal = removeSelected();
         changeDirectory(sourceDir.data());
         DialogManager::endScreen();
-        printf("%s", kCompleted);
+        if (removal == 0) {
+            printf("%s", kCompleted);
+        } else {
+            printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
+                   temporaryDirectory().data());
+        }
     }
     removeAnswersFile();
 }

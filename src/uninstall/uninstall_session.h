@@ -31,7 +31,8 @@ public:
     /// The selection (all components when silent, else the screens) and the removal.
     void run();
 
-    /// Writes the answers file and removes the selected components in reverse order; 0.
+    /// Writes the answers file and removes the selected components in reverse order; 0,
+    /// or -1 with nothing removed when the answers file cannot be written.
     int removeSelected();
     /// Removes the hidden entries below the product once nothing visible below it stays.
     void removeHiddenSubcomponents(Product* product);

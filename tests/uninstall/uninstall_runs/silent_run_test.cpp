@@ -123,6 +123,19 @@ TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
     EXPECT_THAT(commandLine, Not(HasSubstr(dirtest::facts().rootPassword)));
 }
 
+TEST(SilentRun, NothingIsRemovedWithoutAnAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+    setenv("TMPDIR", installed.file("no-such-directory").c_str(), 1);
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.out, HasSubstr("ERROR: cannot write the answers file for the uninstall programs in " +
+                                   installed.file("no-such-directory") + ": nothing removed\n"));
+    EXPECT_TRUE(installed.package().calls().empty());
+    EXPECT_EQ(installed.entries(), before);
+}
+
 TEST(SilentRun, StartedInTheServerRootByItsOwnName) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
