@@ -49,6 +49,18 @@ public:
     /// it stays at its temporary path when it cannot be copied there.
     void closeLog();
 
+    // The driver: command line, start-up, validation, the install sequence and its end.
+    /// -1 to run on, else the status the process ends with (after -h, -v or an option error).
+    int parseOptions(int argc, char** argv);
+    int init();
+    void setInteractiveDefaults(InstallInfo* defaults);
+    int createWizard();
+    void install();
+    int runWizard();
+    int checkSilentAnswers();
+    int checkBinaryInstall();
+    void writeInstallInf();
+
     // Package and phases.
     int loadPackage(const VRString& directory, const char* fileName);
     void clearExcluded();

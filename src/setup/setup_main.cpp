@@ -1,0 +1,18 @@
+// setup: installs the components of a package into a server root.
+#include "setup/installer_session.h"
+#include "setup/setup_signals.h"
+
+int main(int argc, char** argv) {
+    installSignalHandlers();
+    installer = new Installer();
+    int status = installer->parseOptions(argc, argv);
+    if (status < 0) {
+        if (installer->init() == 0) {
+            installer->install();
+        }
+        status = 0;
+    }
+    delete installer;
+    installer = nullptr;
+    return status;
+}

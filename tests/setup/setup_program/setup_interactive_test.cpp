@@ -1,0 +1,108 @@
+// Interactive runs of setup in a terminal: the screens from the welcome to the directory, and their end.
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "setup_terminal.h"
+#include "support/file_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using setupprogram::SetupInTerminal;
+using setupprogram::SetupWorkspace;
+using testing::HasSubstr;
+using testing::Not;
+
+/// The test host may have no domain name; the package accepts that without the warning.
+void acceptHostWithoutDomain(const SetupWorkspace& workspace) {
+    std::string path = workspace.package().path() + "/setup.inf";
+    std::string text = testsupport::readFile(path);
+    text.replace(text.find("[General]\n"), 10, "[General]\nRequireDomain = False\n");
+    testsupport::writeFile(path, text);
+}
+
+/// Answers every screen up to the pause after the component programs.
+void answerTheScreens(const SetupInTerminal& terminal, SetupWorkspace& workspace) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    ASSERT_TRUE(terminal.answer("Would you like to continue with installation? [Yes]:", ""));
+    ASSERT_TRUE(terminal.answer("Do you agree to the license terms? [No]:", "y"));
+    ASSERT_TRUE(terminal.answer("Choose an installation type [2]:", ""));
+    ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", workspace.root() + "///"));
+    // Back from the selection: the root shows as accepted and is taken again without a check.
+    ASSERT_TRUE(terminal.waitFor("Specify the components you wish to install [2]:"));
+    terminal.press("C-b");
+    ASSERT_TRUE(terminal.answer("Install location [" + workspace.root() + "]:", ""));
+    ASSERT_TRUE(terminal.answer("Specify the components you wish to install [2]:", "1, 2"));
+    ASSERT_TRUE(terminal.answer("Fixture Web Server components:", ""));
+    ASSERT_TRUE(terminal.answer("Computer name [", "setup-test.example.com"));
+    ASSERT_TRUE(terminal.answer("System User [nobody]:", ""));
+    ASSERT_TRUE(terminal.answer("System Group [nogroup]:", ""));
+    ASSERT_TRUE(terminal.waitFor("URL of Directory Server ["));
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
+    ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain()));
+    ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:"));
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
+    ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+    ASSERT_TRUE(terminal.waitFor("Press Return to continue..."));
+}
+
+TEST(SetupInteractive, TheScreensInstallTheChosenComponentsAndMinusKKeepsAPrivateInstallInf) {
+    SetupWorkspace workspace;
+    acceptHostWithoutDomain(workspace);
+    SetupInTerminal terminal(workspace, {"-k", "-i", workspace.package().path()});
+    ASSERT_TRUE(terminal.started());
+    answerTheScreens(terminal, workspace);
+    terminal.press("Enter");
+
+    ASSERT_EQ(terminal.exitStatus(), 0) << terminal.screen();
+    EXPECT_THAT(terminal.screen(),
+                HasSubstr("Go to " + workspace.root() + " and type startconsole to begin\nmanaging your servers."));
+    const setupfixture::FixturePackage& package = workspace.package();
+    EXPECT_THAT(package.calls(), testing::ElementsAre("pre-base", "pre-webcore", "pre-webdocs", "pre-tools",
+                                                      "post-base", "post-webcore", "post-webdocs", "post-tools"));
+    std::string post = package.record("post-base");
+    EXPECT_THAT(post, HasSubstr("KelvoraGroup=   nogroup\n"));
+    EXPECT_THAT(post, HasSubstr("AdminDomain=   " + workspace.domain() + "\n"));
+    EXPECT_THAT(post, Not(HasSubstr("SetupType")));
+    EXPECT_TRUE(fs::exists(workspace.root() + "/tools/tool.txt"));
+
+    std::string cachePath = workspace.root() + "/setup/install.inf";
+    struct stat status {};
+    ASSERT_EQ(stat(cachePath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::string cache = testsupport::readFile(cachePath);
+    EXPECT_THAT(cache, HasSubstr("ConfigDirectoryLdapURL=   " + dirtest::facts().url + "/\n"));
+    EXPECT_THAT(cache, HasSubstr("FullMachineName=   setup-test.example.com\n"));
+    for (const char* key : {"SetupType", "InstallType", "InstallWhich", "SelectedComponents"}) {
+        EXPECT_THAT(cache, Not(HasSubstr(key))) << key;
+    }
+    EXPECT_TRUE(workspace.leftInTemporary().empty());
+}
+
+TEST(SetupInteractive, AnInterruptAfterTheExtractionEndsWithStatus2AndLeavesTheTerminalUsable) {
+    SetupWorkspace workspace;
+    acceptHostWithoutDomain(workspace);
+    SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
+    ASSERT_TRUE(terminal.started());
+    answerTheScreens(terminal, workspace);
+    terminal.press("C-c");
+
+    ASSERT_EQ(terminal.exitStatus(), 2) << terminal.screen();
+    EXPECT_THAT(terminal.screen(), HasSubstr("Interrupt [2]. Installation aborts."));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+    for (const std::string& left : workspace.leftInTemporary()) {
+        EXPECT_THAT(left, Not(HasSubstr("install.inf")));
+    }
+    // The terminal is back in its ordinary modes.
+    std::string modes = terminal.terminalModes();
+    EXPECT_THAT(modes, HasSubstr(" icanon"));
+    EXPECT_THAT(modes, HasSubstr(" echo "));
+}
+
+}  // namespace

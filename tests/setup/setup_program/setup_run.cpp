@@ -1,0 +1,136 @@
+#include "setup_run.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/child_process.h"
+#include "support/file_text.h"
+
+namespace setupprogram {
+
+namespace fs = std::filesystem;
+
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 4000; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+SetupWorkspace::SetupWorkspace() {
+    fs::create_directories(temporary());
+    fs::create_directories(file("home"));
+    package_ = std::make_unique<setupfixture::FixturePackage>(dir_.path());
+}
+
+std::vector<std::string> SetupWorkspace::leftInTemporary() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(temporary())) {
+        left.push_back(fs::relative(entry.path(), temporary()).string());
+    }
+    return left;
+}
+
+const std::string& SetupWorkspace::domain() {
+    if (!domain_) {
+        server_ = std::make_unique<dirtest::ServerView>();
+        domain_ = std::make_unique<dirtest::TestSubtree>(*server_, dirtest::facts().configSuffix, "setup-domain");
+    }
+    return domain_->name();
+}
+
+std::string SetupWorkspace::writeSilentScript(const std::string& extraGeneral) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    std::string path = file("silent.inf");
+    testsupport::writeFile(path, "[General]\nFullMachineName = setup-test.example.com\nServerRoot = " + root() +
+                                     "\nComponents = base, web, tools\nKelvoraUserID = nobody\n"
+                                     "KelvoraGroup = nogroup\nConfigDirectoryLdapURL = " + facts.url +
+                                     "/o=VelmoraRoot\nConfigDirectoryAdminID = " + facts.rootDn +
+                                     "\nConfigDirectoryAdminPwd = " + facts.rootPassword + "\nAdminDomain = " +
+                                     domain() + "\n" + extraGeneral + "[web]\nComponents = webcore, webdocs\n");
+    chmod(path.c_str(), 0600);
+    return path;
+}
+
+SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments)
+    : outPath_(workspace.file("setup.out")), errPath_(workspace.file("setup.err")) {
+    std::string temporary = workspace.temporary();
+    std::string home = workspace.file("home");
+    pid_ = fork();
+    if (pid_ == 0) {
+        int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("LDAPNOINIT", "1", 1);
+        std::vector<char*> argv{const_cast<char*>(SETUP_PROGRAM)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(SETUP_PROGRAM, argv.data());
+        _exit(127);
+    }
+}
+
+SetupProcess::~SetupProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+bool SetupProcess::waitForOutput(const std::string& text) {
+    return waitUntil([&] { return testsupport::readFile(outPath_).find(text) != std::string::npos; });
+}
+
+void SetupProcess::interrupt() {
+    kill(pid_, SIGINT);
+}
+
+RunResult SetupProcess::finish() {
+    RunResult result;
+    testsupport::waitForChild(pid_, result.exitCode, result.signal);
+    pid_ = -1;
+    result.out = testsupport::readFile(outPath_);
+    result.err = testsupport::readFile(errPath_);
+    return result;
+}
+
+RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {
+    return SetupProcess(workspace, arguments).finish();
+}
+
+bool waitForFile(const std::string& path) {
+    return waitUntil([&] { return fs::exists(path); });
+}
+
+std::vector<std::string> fileIdentities(const std::string& directory) {
+    std::vector<std::string> identities;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        struct stat status {};
+        if (entry.is_regular_file() && lstat(entry.path().c_str(), &status) == 0) {
+            identities.push_back(entry.path().string() + " " + std::to_string(status.st_ino) + " " +
+                                 std::to_string(status.st_mtim.tv_sec) + "." +
+                                 std::to_string(status.st_mtim.tv_nsec));
+        }
+    }
+    std::sort(identities.begin(), identities.end());
+    return identities;
+}
+
+}  // namespace setupprogram

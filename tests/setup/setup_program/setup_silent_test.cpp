@@ -1,0 +1,134 @@
+// Silent runs of setup on the fixture package: the install, a refused script, and interrupts.
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "setup_run.h"
+#include "support/child_process.h"
+#include "support/file_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using setupprogram::RunResult;
+using setupprogram::SetupProcess;
+using setupprogram::SetupWorkspace;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+/// The value of the record's "name=" line.
+std::string recorded(const std::string& record, const std::string& name) {
+    size_t at = record.find("\n" + name + "=");
+    at = at == std::string::npos ? (record.rfind(name + "=", 0) == 0 ? 0 : std::string::npos) : at + 1;
+    if (at == std::string::npos) {
+        return "";
+    }
+    size_t start = at + name.size() + 1;
+    return record.substr(start, record.find('\n', start) - start);
+}
+
+std::string fileMode(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    char text[8];
+    snprintf(text, sizeof text, "%o", status.st_mode & 07777);
+    return text;
+}
+
+TEST(SetupSilent, InstallsTheScriptsComponentsAndLeavesOnlyTheRecords) {
+    SetupWorkspace workspace;
+    const setupfixture::FixturePackage& package = workspace.package();
+    std::string script = workspace.writeSilentScript();
+    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", package.path()});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string log = workspace.root() + "/setup/setup.log";
+    EXPECT_THAT(result.out, HasSubstr("\nInstallation is complete.\nSee " + log + " for possible errors.\n\n"));
+    EXPECT_THAT(package.calls(), ElementsAre("pre-base", "pre-webcore", "pre-webdocs", "pre-tools", "post-base",
+                                             "post-webcore", "post-webdocs", "post-tools"));
+    std::string pre = package.record("pre-base");
+    EXPECT_EQ(recorded(pre, "cwd"), package.path() + "/base");
+    EXPECT_EQ(recorded(pre, "mode"), "600");
+    EXPECT_THAT(pre, HasSubstr("arg=-s\n"));
+    std::string post = package.record("post-tools");
+    EXPECT_EQ(recorded(post, "cwd"), workspace.root());
+    EXPECT_EQ(recorded(post, "mode"), "600");
+    for (const std::string& label : {"pre-base", "post-base", "post-tools"}) {
+        EXPECT_THAT(package.record(label), Not(HasSubstr("SetupType"))) << label;
+    }
+    // The cache the programs got lived in the run's private directory, now gone.
+    EXPECT_THAT(post, HasSubstr("arg=-f\narg=" + workspace.temporary() + "/setup."));
+    EXPECT_TRUE(workspace.leftInTemporary().empty());
+
+    EXPECT_TRUE(fs::exists(workspace.root() + "/tools/tool.txt"));
+    EXPECT_TRUE(fs::exists(workspace.root() + "/web/docs/index.html"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/setup.inf"), HasSubstr("tools"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/tools/tools.log"), HasSubstr("tools/tool.txt"));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+    std::string logText = testsupport::readFile(log);
+    EXPECT_THAT(logText, HasSubstr("Start silent installation..."));
+    EXPECT_THAT(logText, HasSubstr("PostInstall phrase..."));
+    EXPECT_THAT(logText, HasSubstr("DONE"));
+}
+
+TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
+    SetupWorkspace workspace;
+    std::string script = workspace.writeSilentScript();
+    // The same script without its server root.
+    std::string text = testsupport::readFile(script);
+    text.erase(text.find("ServerRoot"), text.find('\n', text.find("ServerRoot")) - text.find("ServerRoot") + 1);
+    testsupport::writeFile(script, text);
+
+    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+    EXPECT_THAT(result.out, HasSubstr("See " + workspace.temporary() + "/setup."));
+    EXPECT_TRUE(workspace.package().calls().empty());
+    EXPECT_FALSE(fs::exists(workspace.root()));
+    size_t from = result.out.find("See ") + 4;
+    std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
+    EXPECT_THAT(log, HasSubstr("Fatal ServerRoot is not specified."));
+    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+}
+
+/// Replaces the tools archive by one of many files, so that extracting it takes a while.
+void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
+    std::string staging = workspace.file("large");
+    fs::create_directories(staging + "/tools/many");
+    for (int i = 0; i < files; ++i) {
+        std::ofstream(staging + "/tools/many/f" + std::to_string(i)) << i << "\n";
+    }
+    std::string archive = workspace.package().archive("tools");
+    fs::remove(archive);
+    testsupport::ChildResult zipped =
+        testsupport::runCommand({"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" .", "sh", staging, archive});
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.err;
+}
+
+TEST(SetupSilent, AnInterruptDuringTheExtractionEndsTheRunWithStatus2AndRemovesTheCache) {
+    SetupWorkspace workspace;
+    const setupfixture::FixturePackage& package = workspace.package();
+    makeToolsArchiveLarge(workspace, 8000);
+    std::string script = workspace.writeSilentScript();
+    SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
+    ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
+    setup.interrupt();
+    RunResult result = setup.finish();
+
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("\nInterrupt [2]. Installation aborts.\n"));
+    // Only the log of the run stays behind.
+    std::vector<std::string> left = workspace.leftInTemporary();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_THAT(left[0] + " " + left[1], HasSubstr("/setup.log"));
+    EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+}
+
+}  // namespace
