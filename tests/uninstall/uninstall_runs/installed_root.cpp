@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/message_table.h"
-#include "installcore/answer_keys.h"
-#include "setup/installer_session.h"
 #include "support/file_text.h"
 
 namespace uninstalltest {
@@ -35,13 +32,13 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot() : package_(dir_.path()), root_(dir_.file("root")) {
+InstalledRoot::InstalledRoot() {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
     fs::create_directories(temporaryDirectory());
     setenv("TMPDIR", temporaryDirectory().c_str(), 1);
-    error_ = package_.error();
+    error_ = package().error();
     if (error_.empty()) {
         addUninstallPrograms();
     }
@@ -61,8 +58,8 @@ InstalledRoot::~InstalledRoot() {
 void InstalledRoot::addUninstallPrograms() {
     for (const Leaf& leaf : kLeaves) {
         std::string nickname = leaf.nickname;
-        std::string recorder = testsupport::readFile(package_.path() + "/" + leaf.sourcePath + "/pre-" + nickname + ".sh");
-        std::string staging = dir_.file("staging-" + nickname);
+        std::string recorder = testsupport::readFile(package().path() + "/" + leaf.sourcePath + "/pre-" + nickname + ".sh");
+        std::string staging = workspace_.file("staging-" + nickname);
         fs::create_directories(staging + "/bin");
         for (const std::string& phase : {std::string("preun"), std::string("postun")}) {
             std::string path = staging + "/bin/" + phase + "-" + nickname + ".sh";
@@ -71,12 +68,12 @@ void InstalledRoot::addUninstallPrograms() {
             fs::permissions(path, fs::perms(0755));
         }
         testsupport::ChildResult zipped = testsupport::runCommand(
-            {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" bin", "sh", staging, package_.archive(nickname)});
+            {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" bin", "sh", staging, package().archive(nickname)});
         if (zipped.exitCode != 0) {
             error_ += "zip: " + zipped.err;
         }
         fs::remove_all(staging);
-        std::string description = package_.path() + "/" + leaf.description;
+        std::string description = package().path() + "/" + leaf.description;
         std::string postInstall = "PostInstall = bin/post-" + nickname + ".sh\n";
         testsupport::writeFile(description, replaced(testsupport::readFile(description), postInstall,
                                                      postInstall + "PreUnInstall = bin/preun-" + nickname +
@@ -85,42 +82,24 @@ void InstalledRoot::addUninstallPrograms() {
 }
 
 void InstalledRoot::install() {
-    // setup's phases keep process-wide state (the log, the message table): they run in a child.
-    std::string packageDirectory = package_.path();
-    std::string root = root_;
-    testsupport::ChildResult installed = testsupport::runInChild([&] {
-        fillMessageTable(nullptr);
-        Installer installer;
-        installer.setAnswers(std::make_unique<InstallInfo>());
-        installer.mode = INSTALLER_SILENT;
-        installer.serverRoot = root.c_str();
-        installer.answers->setValue(SERVER_ROOT, root.c_str());
-        if (installer.createRunFiles() != 0 || installer.loadPackage(packageDirectory.c_str(), "setup.inf") != 0) {
-            return 1;
-        }
-        installer.openLog();
-        for (int i = 0; i < installer.package()->childCount(); ++i) {
-            installer.package()->child(i)->selectAll();
-        }
-        int failed = installer.preInstall() | installer.unzipComponents() | installer.postInstall();
-        installer.closeLog();
-        return failed ? 1 : 0;
-    });
-    if (installed.exitCode != 0) {
-        error_ = "install: " + installed.out + installed.err;
+    setupprogram::RunResult installed = setupprogram::runSetup(
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(), "-i", package().path()});
+    // setup returns 0 whatever it found: the installed records tell.
+    if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
+        error_ = "setup: " + installed.out + installed.err;
         return;
     }
-    fs::remove(package_.controlDirectory() + "/calls");
+    fs::remove(package().controlDirectory() + "/calls");
     fs::copy_file(UNINSTALL_PROGRAM, program(), fs::copy_options::overwrite_existing);
 }
 
 std::vector<std::string> InstalledRoot::entries() const {
     std::vector<std::string> names;
-    if (!fs::exists(root_)) {
+    if (!fs::exists(root())) {
         return names;
     }
-    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-        names.push_back(fs::relative(entry.path(), root_).string());
+    for (const auto& entry : fs::recursive_directory_iterator(root())) {
+        names.push_back(fs::relative(entry.path(), root()).string());
     }
     std::sort(names.begin(), names.end());
     return names;
