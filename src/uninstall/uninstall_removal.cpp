@@ -10,6 +10,7 @@
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
 #include "installcore/server_root_lock.h"
+#include "uninstall/uninstall_selection.h"
 #include "uninstall/uninstall_session.h"
 
 namespace {
@@ -19,10 +20,6 @@ constexpr int kAnswerSize = 48;
 
 /// The values handed to the programs in UTF-8.
 const char* const kConvertedKeys[] = {SERVER_ROOT, CONFIG_LDAP_URL, TG_ADMIN_ID, TG_ADMIN_PWD, DS_ADMIN_DOMAIN};
-
-bool isChosen(const Product* product) {
-    return product->selected && !product->failed;
-}
 
 const char* displayName(const Product* product) {
     const char* name = product->get(PKG_NAME);

@@ -24,10 +24,6 @@ namespace {
 
 constexpr char kSubselectionPrompt[] = "Specify the components you wish to uninstall";
 
-bool isChosen(const Product* product) {
-    return product->selected && !product->failed;
-}
-
 ProductList* shownList(Dialog* dialog) {
     long address = 0;
     dialog->propertyLong("Components", &address);

@@ -18,6 +18,9 @@ int verifyUninstallSelection(Dialog* dialog);
 /// with everything below it. The number of entries selected.
 int applyUninstallSelection(Dialog* dialog, ProductList* list);
 
+/// Selected and not failed.
+bool isChosen(const Product* product);
+
 /// The products that removing the current selection takes away (components without
 /// sub-components and sub-components), as the removal order takes them when every
 /// uninstall program succeeds: hidden sub-components go with the last visible one

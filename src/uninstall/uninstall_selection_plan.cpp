@@ -5,13 +5,9 @@
 #include "installcore/product_list.h"
 #include "uninstall/uninstall_selection.h"
 
-namespace {
-
 bool isChosen(const Product* product) {
     return product->selected && !product->failed;
 }
-
-}  // namespace
 
 std::vector<Product*> productsToRemove(Product* package) {
     std::vector<Product*> going;

@@ -110,6 +110,37 @@ TEST(InteractiveRun, OffersLocalUninstallationWhenTheDirectoryIsDown) {
     EXPECT_FALSE(fs::exists(installed.file("setup")));
 }
 
+TEST(InteractiveRun, OtherDirectoryScreensLeadToTheURLScreen) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    // On the URL screen the test server's URL is typed, the domain and administrator
+    // taken as offered, and the password typed.
+    std::string login = facts.url + "/\r\r\r" + facts.rootPassword + "\r";
+    dirtest::ClosedPort closed;
+    struct Case {
+        const char* name;
+        std::string recordedUrl;
+        std::string keys;
+        std::string offered;
+    } cases[] = {
+        // No to local uninstallation asks for another URL.
+        {"refused local uninstallation", closed.url("o=VelmoraRoot"), "1,2\r\r\r", "URL of Directory Server"},
+        // A secure URL is offered in its plain form.
+        {"secure URL", "LDAPS://127.0.0.1:636/o=VelmoraRoot", "1,2\r\r", "[ldap://127.0.0.1:389"},
+    };
+    for (const Case& check : cases) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        recordDirectory(installed, check.recordedUrl);
+        dialogtest::PtyResult run = runInTerminal(installed, check.keys + login);
+        EXPECT_EQ(run.exitCode, 0) << check.name;
+        EXPECT_THAT(run.terminal, HasSubstr(check.offered)) << check.name;
+        EXPECT_THAT(installed.package().record("preun-base"),
+                    HasSubstr("\nConfigDirectoryLdapURL=   " + facts.url + "/" + facts.configSuffix + "\n"))
+            << check.name;
+        EXPECT_FALSE(fs::exists(installed.file("setup"))) << check.name;
+    }
+}
+
 TEST(InteractiveRun, InterruptAtTheSelectionRemovesNothing) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
