@@ -26,7 +26,15 @@ constexpr char kCompleted[] =
     "\nUninstallation completed. UnInstall might have been unable to\n"
     "remove some files. Please check and remove them manually.\n";
 
-/// The server root: the directory that holds the program, as an absolute path.
+/// Changes the working directory; one that cannot be entered (or is gone) is no error here.
+void changeDirectory(const char* directory) {
+    if (directory) {
+        [[maybe_unused]] int ignored = chdir(directory);
+    }
+}
+
+/// The server root: the directory that holds the program, as an absolute path; empty
+/// when a relative one cannot be entered.
 VRString programDirectory(const VRString& startDirectory, const char* programPath) {
     VRString directory = dirName(programPath);
     if (directory == ".") {
@@ -35,13 +43,12 @@ VRString programDirectory(const VRString& startDirectory, const char* programPat
     if (directory.data()[0] == '/') {
         return directory;
     }
-    return startDirectory + "/" + directory;
-}
-
-void changeDirectory(const char* directory) {
-    if (directory && chdir(directory) != 0) {
-        return;
+    if (chdir(directory.data()) != 0) {
+        return VRString();
     }
+    VRString absolute = currentDirectory();
+    changeDirectory(startDirectory.data());
+    return absolute;
 }
 
 /// 1 when every installed leaf is a console component.

@@ -136,13 +136,17 @@ TEST(SilentRun, NothingIsRemovedWithoutAnAnswersFile) {
     EXPECT_EQ(installed.entries(), before);
 }
 
-TEST(SilentRun, StartedInTheServerRootByItsOwnName) {
-    InstalledRoot installed;
-    ASSERT_EQ(installed.error(), "");
-    testsupport::ChildResult run =
-        testsupport::runCommand({"sh", "-c", "cd \"$1\" && ./uninstall -s -force", "sh", installed.root()});
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+TEST(SilentRun, StartedByARelativeNameTheServerRootIsWhereTheProgramIs) {
+    // From the root by its own name, and from a directory beside the root.
+    for (const char* command : {"cd \"$1\" && ./uninstall -s -force",
+                                "mkdir -p \"$1/../beside\" && cd \"$1/../beside\" && ../root/uninstall -s -force"}) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        testsupport::ChildResult run = testsupport::runCommand({"sh", "-c", command, "sh", installed.root()});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"))
+            << command;
+    }
 }
 
 TEST(SilentRun, IntegratedVariantLeavesTheRecords) {
