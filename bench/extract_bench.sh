@@ -26,45 +26,14 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/extract-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
 echo "Making the test archive in $WORK ..."
-python3 - "$WORK/files" <<'PY'
-import base64, os, random, sys
-random.seed(20000)
-top = sys.argv[1]
-words = b"server root component archive install setup module library config directory ".split()
-def content(size):
-    # Half random text (compresses to about 3/4), half words (compresses well).
-    noise = base64.b64encode(os.urandom(size // 2))[: size // 2]
-    text = b" ".join(random.choice(words) for _ in range(size // 10 + 1))
-    return (noise + text)[:size]
-sizes = ([random.randint(256, 6 * 1024) for _ in range(14000)] +
-         [random.randint(8 * 1024, 32 * 1024) for _ in range(5500)] +
-         [random.randint(40 * 1024, 140 * 1024) for _ in range(500)])
-random.shuffle(sizes)
-for i, size in enumerate(sizes):
-    directory = os.path.join(top, "pkg%02d" % (i % 20), "sub%02d" % (i // 20 % 10))
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "file%05d.dat" % i), "wb") as f:
-        f.write(content(size))
-PY
-(cd "$WORK/files" && zip -q -r "$WORK/archive.zip" .)
-rm -rf "$WORK/files"
+bash "$SOURCE_DIR/bench/make_bench_archive.sh" "$WORK" "$WORK/archive.zip"
 ARCHIVE=$WORK/archive.zip
 cat "$ARCHIVE" >/dev/null  # both extractors read it from the page cache
 echo "Archive: $(unzip -Z -t "$ARCHIVE")"
 echo "Archive size: $(du -h "$ARCHIVE" | cut -f1), $RUNS rounds, median wall time"
 echo
 
-now() { date +%s.%N; }
-# Runs the command and prints its wall time in seconds.
-timed() {
-    local start end
-    sync
-    start=$(now)
-    "$@"
-    end=$(now)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source "$SOURCE_DIR/bench/bench_timing.sh"
 
 unzip_times=() first_times=() again_times=() rm_times=() remove_times=()
 for round in $(seq 1 "$RUNS"); do
@@ -87,8 +56,6 @@ again_s=$(median "${again_times[@]}")
 rm_s=$(median "${rm_times[@]}")
 remove_s=$(median "${remove_times[@]}")
 
-calc() { awk "BEGIN { print $1 }"; }
-verdict() { if [ "$(calc "($1) ? 1 : 0")" = 1 ]; then echo "met"; else echo "MISSED"; fi; }
 printf '%-44s %8.3f s\n' "unzip -o -qq into an empty directory" "$unzip_s"
 printf '%-44s %8.3f s   %.2fx unzip (target <= 1.10x: %s)\n' "extraction into an empty directory" "$first_s" \
     "$(calc "$first_s / $unzip_s")" "$(verdict "$first_s <= 1.10 * $unzip_s")"

@@ -52,6 +52,32 @@ void selectSubcomponents(Product* component, InstallInfo* answers) {
     }
 }
 
+/// The script's value of the key; NULL after logging that it is missing.
+const char* required(InstallInfo* answers, const char* key, const char* missing) {
+    const char* value = answers->getValue(key);
+    if (!value) {
+        fatal(missing);
+    }
+    return value;
+}
+
+/// A key of the script and what is logged when it is missing.
+struct RequiredKey {
+    const char* key;
+    const char* missing;
+};
+
+/// The script names the directory's URL, administrator and password, and they bind.
+bool canBind(Installer& run, RequiredKey url, RequiredKey admin, RequiredKey password) {
+    const char* urlValue = required(run.answers, url.key, url.missing);
+    if (!urlValue || refused(run.checkLdapUrl(urlValue))) {
+        return false;
+    }
+    const char* adminValue = required(run.answers, admin.key, admin.missing);
+    const char* passwordValue = adminValue ? required(run.answers, password.key, password.missing) : nullptr;
+    return passwordValue && !refused(run.checkLdapBind(urlValue, adminValue, passwordValue));
+}
+
 }  // namespace
 
 int Installer::checkSilentAnswers() {
@@ -89,82 +115,43 @@ int Installer::checkSilentAnswers() {
     if (refused(message)) {
         return -1;
     }
-    if (!answers->getValue(MACHINE_NAME)) {
-        fatal("FullMachineName is not specified");
+    if (!required(answers, MACHINE_NAME, "FullMachineName is not specified")) {
         r = -1;
     }
-    const char* user = answers->getValue(KV_USER_ID);
-    if (!user) {
-        fatal("KelvoraUserID is not specified");
+    const char* user = required(answers, KV_USER_ID, "KelvoraUserID is not specified");
+    if (!user || refused(verifyServerUser(user))) {
         return -1;
     }
-    if (refused(verifyServerUser(user))) {
-        return -1;
-    }
-    const char* group = answers->getValue(KV_GROUP);
+    const char* group = required(answers, KV_GROUP, "KelvoraGroup is not specified");
     if (!group) {
-        fatal("KelvoraGroup is not specified");
         return -1;
     }
     if (refused(verifyServerGroup(user, group))) {
         r = -1;
     }
     if (needsConfigDirectory()) {
-        if (!answers->getValue(CONFIG_LDAP_URL)) {
-            fatal("ConfigDirectoryLdapURL is not specified");
+        if (const char* url = answers->getValue(CONFIG_LDAP_URL)) {
+            char* normalised = rootSuffixUrl(url);
+            answers->setValue(CONFIG_LDAP_URL, normalised);
+            freeString(normalised);
+        }
+        if (!canBind(*this, {CONFIG_LDAP_URL, "ConfigDirectoryLdapURL is not specified"},
+                     {TG_ADMIN_ID, "ConfigDirectoryAdminID is not specified"},
+                     {TG_ADMIN_PWD, "ConfigDirectoryAdminPwd is not specified"})) {
             return -1;
         }
-        char* normalised = rootSuffixUrl(answers->getValue(CONFIG_LDAP_URL));
-        answers->setValue(CONFIG_LDAP_URL, normalised);
-        freeString(normalised);
-        const char* url = answers->getValue(CONFIG_LDAP_URL);
-        if (refused(checkLdapUrl(url))) {
-            return -1;
-        }
-        const char* admin = answers->getValue(TG_ADMIN_ID);
-        const char* password = answers->getValue(TG_ADMIN_PWD);
-        if (!admin) {
-            fatal("ConfigDirectoryAdminID is not specified");
-            return -1;
-        }
-        if (!password) {
-            fatal("ConfigDirectoryAdminPwd is not specified");
-            return -1;
-        }
-        if (refused(checkLdapBind(url, admin, password))) {
-            return -1;
-        }
-        const char* domain = answers->getValue(DS_ADMIN_DOMAIN);
-        if (!domain) {
-            fatal("AdminDomain is not specified");
-            return -1;
-        }
-        if (refused(verifyInstallPrivilege(url, admin, password, domain))) {
+        const char* domain = required(answers, DS_ADMIN_DOMAIN, "AdminDomain is not specified");
+        if (!domain || refused(verifyInstallPrivilege(answers->getValue(CONFIG_LDAP_URL), answers->getValue(TG_ADMIN_ID),
+                                                      answers->getValue(TG_ADMIN_PWD), domain))) {
             return -1;
         }
     }
     if (!needsUserDirectory()) {
         return r;
     }
-    const char* userUrl = answers->getValue(UG_LDAP_URL);
-    if (!userUrl) {
-        fatal("UserDirectoryLdapUrl not specified");
-        return -1;
-    }
-    if (refused(checkLdapUrl(userUrl))) {
-        return -1;
-    }
-    const char* userAdmin = answers->getValue(UG_ADMIN_ID);
-    const char* userPassword = answers->getValue(UG_ADMIN_PWD);
-    if (!userAdmin) {
-        fatal("UserDirectoryAdminID is not specified");
-        return -1;
-    }
-    if (!userPassword) {
-        fatal("UserDirectoryAdminPwd is not specified");
-        return -1;
-    }
-    if (refused(checkLdapBind(userUrl, userAdmin, userPassword))) {
+    if (!canBind(*this, {UG_LDAP_URL, "UserDirectoryLdapUrl not specified"},
+                 {UG_ADMIN_ID, "UserDirectoryAdminID is not specified"},
+                 {UG_ADMIN_PWD, "UserDirectoryAdminPwd is not specified"})) {
         return -1;
     }
     return r;

@@ -10,6 +10,9 @@
 #include "setup/installer_session.h"
 
 void signalHandler(int signalNumber) {
+    // The line goes to the terminal after the screen is gone, so that it stays visible.
+    DialogManager::endScreen();
+    fflush(stdout);
     char line[64];
     int length = snprintf(line, sizeof line, "\nInterrupt [%d]. Installation aborts.\n", signalNumber);
     if (length > 0) {

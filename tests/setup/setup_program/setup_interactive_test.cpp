@@ -85,24 +85,31 @@ TEST(SetupInteractive, TheScreensInstallTheChosenComponentsAndMinusKKeepsAPrivat
     EXPECT_TRUE(workspace.leftInTemporary().empty());
 }
 
-TEST(SetupInteractive, AnInterruptAfterTheExtractionEndsWithStatus2AndLeavesTheTerminalUsable) {
-    SetupWorkspace workspace;
-    acceptHostWithoutDomain(workspace);
-    SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
-    ASSERT_TRUE(terminal.started());
-    answerTheScreens(terminal, workspace);
-    terminal.press("C-c");
+TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2AndLeavesTheTerminalUsable) {
+    for (bool afterExtraction : {false, true}) {
+        SCOPED_TRACE(afterExtraction ? "after the extraction" : "on the welcome screen");
+        SetupWorkspace workspace;
+        acceptHostWithoutDomain(workspace);
+        SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
+        ASSERT_TRUE(terminal.started());
+        if (afterExtraction) {
+            answerTheScreens(terminal, workspace);
+        } else {
+            ASSERT_TRUE(terminal.waitFor("Would you like to continue with installation? [Yes]:"));
+        }
+        terminal.press("C-c");
 
-    ASSERT_EQ(terminal.exitStatus(), 2) << terminal.screen();
-    EXPECT_THAT(terminal.screen(), HasSubstr("Interrupt [2]. Installation aborts."));
-    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
-    for (const std::string& left : workspace.leftInTemporary()) {
-        EXPECT_THAT(left, Not(HasSubstr("install.inf")));
+        ASSERT_EQ(terminal.exitStatus(), 2) << terminal.screen();
+        EXPECT_THAT(terminal.screen(), HasSubstr("Interrupt [2]. Installation aborts."));
+        EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+        for (const std::string& left : workspace.leftInTemporary()) {
+            EXPECT_THAT(left, Not(HasSubstr("install.inf")));
+        }
+        // The terminal is back in its ordinary modes.
+        std::string modes = terminal.terminalModes();
+        EXPECT_THAT(modes, HasSubstr(" icanon"));
+        EXPECT_THAT(modes, HasSubstr(" echo "));
     }
-    // The terminal is back in its ordinary modes.
-    std::string modes = terminal.terminalModes();
-    EXPECT_THAT(modes, HasSubstr(" icanon"));
-    EXPECT_THAT(modes, HasSubstr(" echo "));
 }
 
 }  // namespace

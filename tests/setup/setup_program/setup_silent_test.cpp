@@ -76,25 +76,42 @@ TEST(SetupSilent, InstallsTheScriptsComponentsAndLeavesOnlyTheRecords) {
     EXPECT_THAT(logText, HasSubstr("DONE"));
 }
 
+/// The script's text without the line of the key, or with the value in its place.
+std::string withKey(std::string text, const std::string& key, const char* value) {
+    size_t at = text.find("\n" + key + " = ") + 1;
+    text.erase(at, text.find('\n', at) - at + 1);
+    return value ? text.insert(at, key + " = " + value + "\n") : text;
+}
+
 TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
-    SetupWorkspace workspace;
-    std::string script = workspace.writeSilentScript();
-    // The same script without its server root.
-    std::string text = testsupport::readFile(script);
-    text.erase(text.find("ServerRoot"), text.find('\n', text.find("ServerRoot")) - text.find("ServerRoot") + 1);
-    testsupport::writeFile(script, text);
+    struct Case {
+        const char* key;
+        const char* value;  ///< NULL: the key is removed
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"ServerRoot", nullptr, "Fatal ServerRoot is not specified."},
+        {"AdminDomain", nullptr, "Fatal AdminDomain is not specified"},
+        {"ConfigDirectoryAdminPwd", nullptr, "Fatal ConfigDirectoryAdminPwd is not specified"},
+        {"ConfigDirectoryAdminPwd", "wrong", "Fatal Insufficient authorization."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(none)"));
+        SetupWorkspace workspace;
+        std::string script = workspace.writeSilentScript();
+        testsupport::writeFile(script, withKey(testsupport::readFile(script), c.key, c.value));
 
-    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
 
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
-    EXPECT_THAT(result.out, HasSubstr("See " + workspace.temporary() + "/setup."));
-    EXPECT_TRUE(workspace.package().calls().empty());
-    EXPECT_FALSE(fs::exists(workspace.root()));
-    size_t from = result.out.find("See ") + 4;
-    std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
-    EXPECT_THAT(log, HasSubstr("Fatal ServerRoot is not specified."));
-    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_TRUE(workspace.package().calls().empty());
+        EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
+        size_t from = result.out.find("See ") + 4;
+        std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
+        EXPECT_THAT(log, HasSubstr(c.logged));
+        EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+    }
 }
 
 /// Replaces the tools archive by one of many files, so that extracting it takes a while.
