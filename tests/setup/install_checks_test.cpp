@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "installcore/message_fill.h"
+#include "fixture_package.h"
 #include "installer_test_support.h"
 #include "support/child_process.h"
 #include "support/isolation.h"
@@ -240,6 +241,41 @@ TEST_F(DirectoryNeedTest, ARootWithoutConfigurationHasNone) {
     const char* url = "unchanged";
     EXPECT_EQ(installer.existingConfigDirectory(&url, nullptr, nullptr), 0);
     EXPECT_STREQ(url, "unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+class FixtureSelectionTest : public InstallChecksTest {
+protected:
+    FixtureSelectionTest() {
+        EXPECT_EQ(fixture.error(), "");
+        EXPECT_EQ(installer.loadPackage(fixture.path().c_str(), "setup.inf"), 0);
+    }
+
+    setupfixture::FixturePackage fixture{dir.path()};
+};
+
+TEST_F(FixtureSelectionTest, FinalizingCompletesTheSelectionAndNamesIt) {
+    select({"tools"});
+    installer.finalizeSelection(installer.flatList.get(), installer.installedFlatList.get());
+    for (const char* nickname : {"base", "web", "webcore", "webdocs", "tools"}) {
+        EXPECT_EQ(component(nickname)->selected, 1) << nickname;
+    }
+    std::string selected = installer.answers->getValue("SelectedComponents");
+    for (const char* nickname : {"base", "webcore", "webdocs", "tools"}) {
+        EXPECT_NE(("," + selected + ",").find(std::string(",") + nickname + ","), std::string::npos) << selected;
+    }
+    EXPECT_EQ(installer.answers->getValue("InstalledComponents"), nullptr) << "nothing is installed yet";
+}
+
+TEST_F(FixtureSelectionTest, TheSelectedArchivesAreMeasuredAgainstTheFreeSpace) {
+    installer.serverRoot = dir.path().c_str();
+    EXPECT_EQ(installer.requiredSpaceKB(), 0);
+    installer.package()->selectAll();
+    EXPECT_GT(installer.requiredSpaceKB(), 0);
+    EXPECT_EQ(installer.hasEnoughDiskSpace(), 1);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(InstallPhasesTest, TheFailurePromptGoesOnOnlyWhenAskedTo) {
     const struct {
         const char* answer;
         int exitCode;
-    } cases[] = {{"y\n", 14}, {"x\n", 14}, {"\n", 1}, {"n\n", 1}, {"", 1}};
+    } cases[] = {{"y\n", 10}, {"x\n", 10}, {"\n", 1}, {"n\n", 1}, {"", 1}};
     for (const auto& c : cases) {
         startRun(INSTALLER_INTERACTIVE);
         testsupport::ChildResult result = testsupport::runInChild(
