@@ -1,5 +1,6 @@
 // The validation of a silent or binaries-only run before any phase.
 #include <cstdio>
+#include <memory>
 
 #include "foundation/install_info.h"
 #include "foundation/install_log.h"
@@ -35,7 +36,7 @@ void show(const char* message) {
 /// NickName; a section without a list unselects the component.
 void selectSubcomponents(Product* component, InstallInfo* answers) {
     const char* nickname = component->get(PKG_NICKNAME);
-    InstallInfo* section = answers->section(nickname);
+    std::unique_ptr<InstallInfo> section(answers->section(nickname));
     if (component->childCount() == 0 || !section) {
         return;
     }
