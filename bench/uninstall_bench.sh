@@ -5,8 +5,8 @@
 #   bench/uninstall_bench.sh [RUNS]
 #
 # Builds uninstall and bench/extract_bench (Release) in $BUILD_DIR (default:
-# build-bench in the source tree), makes the 20,000-file archive of
-# bench/extract_bench.sh, and reports the median wall time of RUNS rounds
+# build-bench in the source tree), makes the benchmarks' 20,000-file archive
+# (bench/make_bench_archive.sh), and reports the median wall time of RUNS rounds
 # (default 3) of: rm -rf of an unzipped copy, and the uninstall program removing
 # the component installed from the archive (target: within 1.5x of rm -rf).
 set -euo pipefail
@@ -24,13 +24,14 @@ UNINSTALL=$BUILD_DIR/src/uninstall/uninstall
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/uninstall-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-# The archive of extract_bench.sh, made by its own lines.
 echo "Making the test archive in $WORK ..."
-sed -n '/^python3 - "\$WORK\/files"/,/^rm -rf "\$WORK\/files"/p' "$SOURCE_DIR/bench/extract_bench.sh" > "$WORK/make-archive.sh"
-WORK=$WORK bash "$WORK/make-archive.sh"
+bash "$SOURCE_DIR/bench/make_bench_archive.sh" "$WORK" "$WORK/archive.zip"
 ARCHIVE=$WORK/archive.zip
 echo "Archive: $(unzip -Z -t "$ARCHIVE")"
+echo "$RUNS rounds, median wall time"
 echo
+
+source "$SOURCE_DIR/bench/bench_timing.sh"
 
 # A server root with the component "bench" installed from the archive and recorded.
 install_root() {
@@ -45,30 +46,20 @@ install_root() {
     printf '%s   0\n' "$root/uninstall" >> "$root/setup/bench/bench.log"
 }
 
-now() { date +%s.%N; }
-timed() {
-    local start end
-    sync
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Runs the command with its standard output (the program's screen) thrown away.
+quietly() { "$@" >/dev/null; }
 
 rm_times=() uninstall_times=()
 for round in $(seq 1 "$RUNS"); do
     unzip -o -qq "$ARCHIVE" -d "$WORK/unzip$round"
     install_root "$WORK/root$round"
     rm_times+=("$(timed rm -rf "$WORK/unzip$round")")
-    uninstall_times+=("$(TERM=dumb timed "$WORK/root$round/uninstall" -s)")
+    uninstall_times+=("$(TERM=dumb timed quietly "$WORK/root$round/uninstall" -s)")
     [ ! -e "$WORK/root$round" ] || { echo "uninstall left $(find "$WORK/root$round" | wc -l) entries"; exit 1; }
 done
 
 rm_s=$(median "${rm_times[@]}")
 uninstall_s=$(median "${uninstall_times[@]}")
-calc() { awk "BEGIN { print $1 }"; }
-verdict() { if [ "$(calc "($1) ? 1 : 0")" = 1 ]; then echo "met"; else echo "MISSED"; fi; }
 printf '%-44s %8.3f s\n' "rm -rf of the tree" "$rm_s"
 printf '%-44s %8.3f s   %.2fx rm -rf (target <= 1.50x: %s)\n' "uninstall -s of the component" "$uninstall_s" \
     "$(calc "$uninstall_s / $rm_s")" "$(verdict "$uninstall_s <= 1.50 * $rm_s")"
