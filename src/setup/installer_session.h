@@ -112,6 +112,9 @@ public:
     VRString setupDirectory() const;
 
 private:
+    /// The frame of both program phases: the cache out, each selected component's
+    /// programs, the cache back into the answers. The last component's result.
+    int runProgramPhase(const char* phase);
     /// Writes the answers to the temporary install cache for a program phase.
     int writeInstallCache(int removeSetupType);
     /// Replaces the answers by what the programs left in the cache.
