@@ -37,10 +37,12 @@ VRString serverRootMessage(int code, const char* path) {
 VRString Installer::checkServerRoot(const char* typed) {
     // Everything recorded names the root absolutely, whatever the working directory was.
     VRString path = absoluteServerRoot(typed, startDir.data());
-    if (serverRoot.data() && serverRoot == typed) {
+    // typed may be serverRoot's own text, which the next lines replace.
+    const VRString typedRoot(typed);
+    if (serverRoot.data() && serverRoot == typedRoot.data()) {
         serverRoot = path;
     }
-    if (answers && answers->getValue(SERVER_ROOT) && VRString(answers->getValue(SERVER_ROOT)) == typed) {
+    if (answers && answers->getValue(SERVER_ROOT) && VRString(answers->getValue(SERVER_ROOT)) == typedRoot.data()) {
         answers->setValue(SERVER_ROOT, path);
     }
     if (!path.data()) {

@@ -1,0 +1,53 @@
+// The silent run's check of the administrator's credentials against the configuration directory.
+#include <cstdio>
+
+#include "directory/ldap_session.h"
+#include "foundation/ascii.h"
+#include "foundation/connection_files.h"
+#include "foundation/library_memory.h"
+#include "installcore/answer_keys.h"
+#include "uninstall/uninstall_command_line.h"
+#include "uninstall/uninstall_session.h"
+
+namespace {
+
+/// An allocated text of the foundation library, freed with the owner.
+struct OwnedText {
+    ~OwnedText() { freeString(text); }
+    char* text = nullptr;
+};
+
+}  // namespace
+
+int checkSilentCredentials(Uninstaller& session, const SilentOptions& options) {
+    OwnedText recordedUrl;
+    OwnedText domain;
+    readConfigDirectoryInfo(session.serverRoot.data(), options.url.data() ? nullptr : &recordedUrl.text, nullptr,
+                            &domain.text);
+    const char* url = options.url.data() ? options.url.data() : recordedUrl.text;
+    if (!url || !*url) {
+        return 0;  // no configuration directory: the answers keep their defaults
+    }
+    if (!options.force && (!options.adminId.data() || !options.password.data())) {
+        printf("ERROR: please specify configuration admin ID and password\n");
+        return 1;
+    }
+    if (!options.force && asciiCaseCompareN(url, "ldaps", 5) == 0) {
+        printf("ERROR: can't run silent installation due to default SSL enabled\n"
+               "Config Directory. Please specify Non-SSL enabled Config Directory\n"
+               "through command line option -l <LdapURL>\n");
+        return 1;
+    }
+    LdapStatus status;
+    { LdapSession directory(&status, url, options.adminId.data(), options.password.data(), nullptr, nullptr); }
+    if (!options.force && status.code != 0) {
+        printf("ERROR: authetication failure. Please re-enter configuration ID and password\n");
+        return 1;
+    }
+    InstallInfo* answers = session.answers;
+    answers->setValue(TG_ADMIN_ID, options.adminId);
+    answers->setValue(TG_ADMIN_PWD, options.password);
+    answers->setValue(CONFIG_LDAP_URL, url);
+    answers->setValue(DS_ADMIN_DOMAIN, domain.text);
+    return 0;
+}

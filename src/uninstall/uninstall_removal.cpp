@@ -1,0 +1,127 @@
+// The removal of the selected components in reverse order, each with its uninstall programs.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "dialogs/dialog.h"
+#include "dialogs/dialog_manager.h"
+#include "installcore/answer_keys.h"
+#include "installcore/component_program_flags.h"
+#include "installcore/package_keys.h"
+#include "installcore/product.h"
+#include "installcore/server_root_lock.h"
+#include "uninstall/uninstall_selection.h"
+#include "uninstall/uninstall_session.h"
+
+namespace {
+
+/// Bytes read for the answer to the failure prompt, with the line end and NUL.
+constexpr int kAnswerSize = 48;
+
+/// The values handed to the programs in UTF-8.
+const char* const kConvertedKeys[] = {SERVER_ROOT, CONFIG_LDAP_URL, TG_ADMIN_ID, TG_ADMIN_PWD, DS_ADMIN_DOMAIN};
+
+const char* displayName(const Product* product) {
+    const char* name = product->get(PKG_NAME);
+    return name ? name : "(null)";
+}
+
+/// Asks on the plain terminal whether to go on after a failed pre-uninstall program.
+/// Enter alone, end of input, n, N or any other control character mean no.
+bool continueAfterFailure(const Product* product) {
+    printf("ERROR. Failure uninstalling %s. Do you want to continue [n]? ", displayName(product));
+    fflush(stdout);
+    char line[kAnswerSize];
+    if (!fgets(line, sizeof line, stdin)) {
+        return false;
+    }
+    auto first = static_cast<unsigned char>(line[0]);
+    return first != 'n' && first != 'N' && first >= 32;
+}
+
+}  // namespace
+
+int Uninstaller::removeSelected() {
+    // No other installation changes this root until its records are cleaned up.
+    ServerRootLock lock(serverRoot.data());
+    answers->setMode(1);
+    for (const char* key : kConvertedKeys) {
+        answers->toUTF8IfNeeded(key);
+    }
+    const char* path = answersFile_.write(*answers, temporaryDirectory().data());
+    if (!path) {
+        return -1;
+    }
+    tempAnswersPath = path;
+    for (int i = package()->childCount() - 1; i >= 0; --i) {
+        Product* component = package()->child(i);
+        if (!isChosen(component)) {
+            continue;
+        }
+        removeVisibleLeafOrSubcomponents(component);
+        removeHiddenSubcomponents(component);
+        DialogManager::initScreen();
+    }
+    removeHiddenSubcomponents(package());
+    if (!QenzUmbrix) {
+        cleanSetupDirectory();
+    }
+    return 0;
+}
+
+void Uninstaller::removeVisibleLeafOrSubcomponents(Product* component) {
+    if (component->childCount() == 0) {
+        // A visible component without sub-components goes as a unit; hidden ones go
+        // with the last visible entry of the package.
+        if (component->isVisible()) {
+            removeComponent(component);
+        }
+        return;
+    }
+    for (int j = component->childCount() - 1; j >= 0; --j) {
+        if (isChosen(component->child(j))) {
+            removeComponent(component->child(j));
+        }
+    }
+}
+
+void Uninstaller::removeHiddenSubcomponents(Product* product) {
+    if (product->children()->anyVisibleNotSelected()) {
+        return;
+    }
+    for (int i = 0; i < product->childCount(); ++i) {
+        Product* child = product->child(i);
+        if (child->childCount() > 0) {
+            for (int j = 0; j < child->childCount(); ++j) {
+                Product* hidden = child->child(j);
+                if (!hidden->isVisible() && !isChosen(hidden)) {
+                    hidden->selected = 1;
+                    removeComponent(hidden);
+                }
+            }
+        } else if (!child->isVisible() && !removed_.count(child)) {
+            child->selected = 1;
+            removeComponent(child);
+        }
+    }
+}
+
+void Uninstaller::removeComponent(Product* product) {
+    DialogManager::endScreen();
+    if (product->runPreUninstall(serverRoot.data(), tempAnswersPath.data()) != 0 && !continueAfterFailure(product)) {
+        product->failed = 1;
+        return;
+    }
+    product->failed = 0;
+    DialogManager::initScreen();
+    Dialog::print((VRString("Uninstalling ") + displayName(product) + "...\n").data());
+    product->removeFiles(serverRoot.data());
+    DialogManager::endScreen();
+    product->runPostUninstall(serverRoot.data(), tempAnswersPath.data());
+    DialogManager::initScreen();
+    const char* moved = product->get(PKG_POSTUNINSTALL);
+    if (moved && *moved) {
+        unlink(moved);
+    }
+    removed_.insert(product);
+}

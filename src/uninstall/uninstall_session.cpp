@@ -1,0 +1,172 @@
+#include "uninstall/uninstall_session.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "foundation/ascii.h"
+#include "foundation/file_checks.h"
+#include "foundation/host_queries.h"
+#include "foundation/message_table.h"
+#include "foundation/path_names.h"
+#include "installcore/answer_keys.h"
+#include "installcore/component_program_flags.h"
+#include "installcore/file_names.h"
+#include "installcore/package_keys.h"
+#include "installcore/selection_screen.h"
+#include "uninstall/uninstall_selection.h"
+
+Uninstaller* uninstaller = nullptr;
+const char* const UNINSTALL_INF = "uninstall.inf";
+
+namespace {
+
+constexpr char kSelectionPrompt[] = "Select the components you wish to uninstall (default: all)";
+constexpr char kSuiteName[] = "Orvane";
+constexpr char kCompleted[] =
+    "\nUninstallation completed. UnInstall might have been unable to\n"
+    "remove some files. Please check and remove them manually.\n";
+
+/// Changes the working directory; one that cannot be entered (or is gone) is no error here.
+void changeDirectory(const char* directory) {
+    if (directory) {
+        [[maybe_unused]] int ignored = chdir(directory);
+    }
+}
+
+/// The server root: the directory that holds the program, as an absolute path; empty
+/// when a relative one cannot be entered.
+VRString programDirectory(const VRString& startDirectory, const char* programPath) {
+    VRString directory = dirName(programPath);
+    if (directory == ".") {
+        return startDirectory;
+    }
+    if (directory.data()[0] == '/') {
+        return directory;
+    }
+    if (chdir(directory.data()) != 0) {
+        return VRString();
+    }
+    VRString absolute = currentDirectory();
+    changeDirectory(startDirectory.data());
+    return absolute;
+}
+
+/// 1 when every installed leaf is a console component.
+int onlyConsoleLeaves(ProductList* leaves) {
+    for (int i = 0; i < leaves->count(); ++i) {
+        if (!leaves->at(i)->isTrue(PKG_ISQCON)) {
+            return 0;
+        }
+    }
+    return leaves->count() > 0;
+}
+
+}  // namespace
+
+Uninstaller::Uninstaller(const char* programPath) : ownedAnswers_(std::make_unique<InstallInfo>()) {
+    sourceDir = startDir;
+    serverRoot = programDirectory(sourceDir, programPath);
+    answers = ownedAnswers_.get();
+    setDefaults(answers);
+}
+
+Uninstaller::~Uninstaller() {
+    removeAnswersFile();
+    DialogManager::endScreen();
+    answers = nullptr;
+}
+
+void Uninstaller::setDefaults(InstallInfo* document) {
+    VRString host = fullHostName();
+    document->setValue(SERVER_ROOT, serverRoot);
+    document->setValue(MACHINE_NAME, host);
+    if (!document->getValue(CONFIG_LDAP_URL)) {
+        document->setValue(CONFIG_LDAP_URL, VRString("ldap://") + host + ":389/o=" + domainName());
+    }
+    document->setValue(TG_ADMIN_ID, DEFAULT_ADMINUSER);
+    // No password is built in: the default is the one the user's defaults file configures.
+    document->setValue(TG_ADMIN_PWD, userDefaults.getValue(TG_ADMIN_PWD));
+}
+
+int Uninstaller::init() {
+    if (!serverRoot.data()) {
+        printf("ERROR: please specify a server root\n");
+        return -1;
+    }
+    if (!isServerRoot(serverRoot.data())) {
+        printf("ERROR: %s is not a server root\n", serverRoot.data());
+        return -1;
+    }
+    if (package()->loadPackage(serverRoot + "/" + SETUP_DIR, KELVORA_INF) != 0 || package()->childCount() == 0) {
+        printf("ERROR: uninstallation database not found\n");
+        return -1;
+    }
+    package()->children()->order();
+    package()->selected = 1;
+    package()->collectLeaves(flatList.get());
+    flatList->order();
+    fillMessageTable(package()->info());
+    return createWizard();
+}
+
+int Uninstaller::createWizard() {
+    const char* name = package()->get(PKG_NAME);
+    const char* vendor = package()->get(PKG_VENDOR);
+    if (QenzUmbrix) {
+        Dialog::setHeader(name, vendor, "Configuration");
+    } else {
+        Dialog::setHeader(name, vendor);
+    }
+    wizard = std::make_unique<Wizard>();
+    wizard->setUserData(static_cast<SetupSession*>(this));
+    wizard->setInstallInfo(answers);
+    DialogManager::initScreen();
+    return 0;
+}
+
+void Uninstaller::run() {
+    int result = 0;
+    if (silent) {
+        for (int i = 0; i < package()->childCount(); ++i) {
+            package()->child(i)->selectAll();
+        }
+    } else {
+        ProductList* shown = package()->children();
+        if (onlyConsoleLeaves(flatList.get())) {
+            shown = flatList.get();
+            for (int i = 0; i < package()->childCount(); ++i) {
+                package()->child(i)->selected = 1;
+            }
+        }
+        VRString format = getMessage("dialog_selection_text3");
+        Dialog* screen =
+            keepScreen(newSelectionScreen(shown, kSelectionPrompt, askSelectionNext, format.data(), kSuiteName));
+        screen->appendTo(wizard.get());
+        result = wizard->start();
+    }
+    if (result == 0) {
+        // The programs start in /tmp, whatever the directory the run was started from;
+        // that directory may be gone afterwards, when it was the server root.
+        changeDirectory("/tmp");
+        DialogManager::clearScreen();
+        int removal = removeSelected();
+        changeDirectory(sourceDir.data());
+        DialogManager::endScreen();
+        if (removal == 0) {
+            printf("%s", kCompleted);
+        } else {
+            printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
+                   temporaryDirectory().data());
+        }
+    }
+    removeAnswersFile();
+}
+
+void Uninstaller::removeAnswersFile() {
+    answersFile_.remove();
+}
+
+Dialog* Uninstaller::keepScreen(Dialog* screen) {
+    screens_.emplace_back(screen);
+    return screen;
+}

@@ -1,0 +1,68 @@
+// Uninstaller: uninstall's session, a SetupSession with the silent flag and the removal.
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "dialogs/dialog.h"
+#include "foundation/install_info.h"
+#include "installcore/setup_session.h"
+#include "uninstall/uninstall_answers_file.h"
+
+/// The one run of uninstall: the server root that holds the program, the installed
+/// package read from its records, the answers handed to the components' uninstall
+/// programs, and the removal of the chosen components.
+class Uninstaller : public SetupSession {
+public:
+    /// Start-up: the start directory, the server root from the program's path, the
+    /// default answers.
+    explicit Uninstaller(const char* programPath);
+    ~Uninstaller();
+
+    /// Reads the options and, in a silent run, checks the credentials against the
+    /// configuration directory. 0 goes on; 1 when the run ends here (after -h or an
+    /// error line, with exit status 0).
+    int parseOptions(int argc, char** argv);
+    void setDefaults(InstallInfo* document);
+    /// Checks the server root and loads the installed package; 0, or -1 after an error line.
+    int init();
+    int createWizard();
+    /// The selection (all components when silent, else the screens) and the removal.
+    void run();
+
+    /// Writes the answers file and removes the selected components in reverse order; 0,
+    /// or -1 with nothing removed when the answers file cannot be written.
+    int removeSelected();
+    /// Removes the hidden entries below the product once nothing visible below it stays.
+    void removeHiddenSubcomponents(Product* product);
+    /// Pre-uninstall program, files, post-uninstall program of one component.
+    void removeComponent(Product* product);
+    /// Rewrites or deletes the records, then the setup directory and the server root when emptied.
+    void cleanSetupDirectory();
+    /// 1 when the server root holds nothing but its marker and "uninstall.inf".
+    int serverRootIsEmpty();
+
+    /// Deletes the answers file and its private directory; safe in the interrupt handler.
+    void removeAnswersFile();
+
+    /// Keeps a screen made during the run until the session goes.
+    Dialog* keepScreen(Dialog* screen);
+
+    int silent = 0;
+
+private:
+    void removeVisibleLeafOrSubcomponents(Product* component);
+    void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
+
+    std::unique_ptr<InstallInfo> ownedAnswers_;
+    AnswersFile answersFile_;
+    std::vector<std::unique_ptr<Dialog>> screens_;
+    /// The products removed in this run, so that none is removed twice.
+    std::unordered_set<Product*> removed_;
+};
+
+/// The one session of the run; the interrupt handler reads it.
+extern Uninstaller* uninstaller;
+/// A file in the server root, written by others, that goes with the server root.
+extern const char* const UNINSTALL_INF;

@@ -1,0 +1,129 @@
+#include "installed_root.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/file_text.h"
+
+namespace uninstalltest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Leaf {
+    const char* nickname;
+    const char* sourcePath;
+    const char* description;
+};
+
+const Leaf kLeaves[] = {
+    {"base", "base", "base/base.inf"},
+    {"webcore", "web", "web/web.inf"},
+    {"webdocs", "web", "web/web.inf"},
+    {"tools", "tools", "tools/tools.inf"},
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+InstalledRoot::InstalledRoot() {
+    const char* tmpdir = getenv("TMPDIR");
+    hadTmpdir_ = tmpdir != nullptr;
+    savedTmpdir_ = tmpdir ? tmpdir : "";
+    fs::create_directories(temporaryDirectory());
+    setenv("TMPDIR", temporaryDirectory().c_str(), 1);
+    error_ = package().error();
+    if (error_.empty()) {
+        addUninstallPrograms();
+    }
+    if (error_.empty()) {
+        install();
+    }
+}
+
+InstalledRoot::~InstalledRoot() {
+    if (hadTmpdir_) {
+        setenv("TMPDIR", savedTmpdir_.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+void InstalledRoot::addUninstallPrograms() {
+    for (const Leaf& leaf : kLeaves) {
+        std::string nickname = leaf.nickname;
+        std::string recorder = testsupport::readFile(package().path() + "/" + leaf.sourcePath + "/pre-" + nickname + ".sh");
+        std::string staging = workspace_.file("staging-" + nickname);
+        fs::create_directories(staging + "/bin");
+        for (const std::string& phase : {std::string("preun"), std::string("postun")}) {
+            std::string path = staging + "/bin/" + phase + "-" + nickname + ".sh";
+            testsupport::writeFile(path, replaced(recorder, "label='pre-" + nickname + "'",
+                                                  "label='" + phase + "-" + nickname + "'"));
+            fs::permissions(path, fs::perms(0755));
+        }
+        testsupport::ChildResult zipped = testsupport::runCommand(
+            {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" bin", "sh", staging, package().archive(nickname)});
+        if (zipped.exitCode != 0) {
+            error_ += "zip: " + zipped.err;
+        }
+        fs::remove_all(staging);
+        std::string description = package().path() + "/" + leaf.description;
+        std::string postInstall = "PostInstall = bin/post-" + nickname + ".sh\n";
+        testsupport::writeFile(description, replaced(testsupport::readFile(description), postInstall,
+                                                     postInstall + "PreUnInstall = bin/preun-" + nickname +
+                                                         ".sh\nPostUnInstall = bin/postun-" + nickname + ".sh\n"));
+    }
+}
+
+void InstalledRoot::install() {
+    setupprogram::RunResult installed = setupprogram::runSetup(
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(), "-i", package().path()});
+    // setup returns 0 whatever it found: the installed records tell.
+    if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
+        error_ = "setup: " + installed.out + installed.err;
+        return;
+    }
+    fs::remove(package().controlDirectory() + "/calls");
+    fs::copy_file(UNINSTALL_PROGRAM, program(), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> InstalledRoot::entries() const {
+    std::vector<std::string> names;
+    if (!fs::exists(root())) {
+        return names;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root())) {
+        names.push_back(fs::relative(entry.path(), root()).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+testsupport::ChildResult InstalledRoot::uninstall(const std::vector<std::string>& arguments,
+                                                  const std::string& input) const {
+    std::vector<std::string> argv{program()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testsupport::runCommand(argv, input);
+}
+
+std::vector<std::string> recordLines(const std::string& record, const std::string& prefix) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < record.size()) {
+        size_t end = record.find('\n', at);
+        std::string line = record.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            lines.push_back(line.substr(prefix.size()));
+        }
+        at = end == std::string::npos ? record.size() : end + 1;
+    }
+    return lines;
+}
+
+}  // namespace uninstalltest

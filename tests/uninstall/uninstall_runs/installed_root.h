@@ -1,0 +1,51 @@
+// Server roots installed from the fixture package, whose components carry uninstall programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fixture_package.h"
+#include "setup_run.h"
+#include "support/child_process.h"
+
+namespace uninstalltest {
+
+/// Below a private directory: the fixture package, with a pre-uninstall program
+/// "bin/preun-<nick>.sh" and a post-uninstall program "bin/postun-<nick>.sh" added to
+/// every leaf (recording programs labelled "preun-<nick>" and "postun-<nick>"), and the
+/// server root "root" where a silent run of setup installed every component.
+/// TMPDIR points at a directory of the test's own while the object lives.
+class InstalledRoot {
+public:
+    InstalledRoot();
+    ~InstalledRoot();
+
+    /// Empty, or why the root could not be installed.
+    const std::string& error() const { return error_; }
+    std::string root() const { return workspace_.root(); }
+    std::string file(const std::string& relative) const { return root() + "/" + relative; }
+    const setupfixture::FixturePackage& package() const { return workspace_.package(); }
+    /// The directory TMPDIR names during the test.
+    std::string temporaryDirectory() const { return workspace_.temporary(); }
+    /// The files and directories below the root, relative, sorted.
+    std::vector<std::string> entries() const;
+
+    /// Runs the uninstall program, placed in the root, with the arguments and input.
+    testsupport::ChildResult uninstall(const std::vector<std::string>& arguments, const std::string& input = "") const;
+    /// The path of the uninstall program in the root.
+    std::string program() const { return root() + "/uninstall"; }
+
+private:
+    void addUninstallPrograms();
+    void install();
+
+    setupprogram::SetupWorkspace workspace_;
+    std::string error_;
+    std::string savedTmpdir_;
+    bool hadTmpdir_ = false;
+};
+
+/// The named lines ("arg=...", "cwd=...") of a program's record.
+std::vector<std::string> recordLines(const std::string& record, const std::string& prefix);
+
+}  // namespace uninstalltest

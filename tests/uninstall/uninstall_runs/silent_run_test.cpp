@@ -1,0 +1,206 @@
+// Silent runs of the uninstall program on installed server roots, against the test directory server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "directory_server.h"
+#include "installed_root.h"
+#include "support/file_text.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using uninstalltest::InstalledRoot;
+using uninstalltest::recordLines;
+namespace fs = std::filesystem;
+
+const char* const kRemovalOrder[] = {"preun-tools",  "postun-tools",  "preun-webdocs", "postun-webdocs",
+                                     "preun-webcore", "postun-webcore", "preun-base",    "postun-base"};
+
+/// A line of the answers file as the programs read it.
+std::string answer(const std::string& key, const std::string& value) {
+    return "\n" + key + "=   " + value + "\n";
+}
+
+std::vector<std::string> credentials(const std::string& password) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    return {"-s", "-u", facts.rootDn, "-p", password, "-l", facts.url + "/" + facts.configSuffix};
+}
+
+TEST(SilentRun, RemovesEveryComponentInReverseOrderWithTheAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run = installed.uninstall(credentials(dirtest::facts().rootPassword));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
+    std::vector<std::string> expected(std::begin(kRemovalOrder), std::end(kRemovalOrder));
+    EXPECT_EQ(installed.package().calls(), expected);
+
+    for (const char* label : kRemovalOrder) {
+        std::string record = installed.package().record(label);
+        EXPECT_THAT(recordLines(record, "cwd="), ElementsAre("/tmp")) << label;
+        std::vector<std::string> arguments = recordLines(record, "arg=");
+        ASSERT_EQ(arguments.size(), 2u) << label;
+        EXPECT_EQ(arguments[0], "-f");
+        EXPECT_THAT(arguments[1], HasSubstr(installed.temporaryDirectory() + "/uninstall."));
+        EXPECT_THAT(recordLines(record, "mode="), ElementsAre("600")) << label;
+        EXPECT_THAT(record, HasSubstr(answer("ServerRoot", installed.root())));
+        EXPECT_THAT(record, HasSubstr(answer("ConfigDirectoryAdminID", dirtest::facts().rootDn)));
+        EXPECT_THAT(record, HasSubstr(answer("ConfigDirectoryAdminPwd", dirtest::facts().rootPassword)));
+    }
+    // The post-uninstall programs were moved aside, run there, and deleted.
+    EXPECT_FALSE(fs::exists(installed.file("postun-tools.sh-post")));
+    // What the records keep stays, with the directories that lead to it; the root stays with it.
+    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+    // Nothing of the answers file is left.
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
+// Without kept files an install-uninstall cycle leaves nothing behind: the server root goes.
+TEST(SilentRun, InstallUninstallCycleLeavesNothingBehind) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string record = installed.file("setup/web/web.inf");
+    std::string text = testsupport::readFile(record);
+    size_t keep = text.find("KeepFiles");
+    ASSERT_NE(keep, std::string::npos);
+    testsupport::writeFile(record, text.erase(keep, text.find('\n', keep) + 1 - keep));
+    testsupport::writeFile(installed.file("uninstall.inf"), "written by others\n");
+
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_FALSE(fs::exists(installed.root())) << testing::PrintToString(installed.entries());
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
+TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    std::string url = facts.url + "/" + facts.configSuffix;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {"wrong password", credentials("not-the-password"),
+         "ERROR: authetication failure. Please re-enter configuration ID and password\n"},
+        {"no password", {"-s", "-u", facts.rootDn, "-l", url},
+         "ERROR: please specify configuration admin ID and password\n"},
+        {"secure URL", {"-s", "-u", facts.rootDn, "-p", "x", "-l", "LDAPS://127.0.0.1:636/o=x"},
+         "ERROR: can't run silent installation due to default SSL enabled\nConfig Directory. Please specify "
+         "Non-SSL enabled Config Directory\nthrough command line option -l <LdapURL>\n"},
+    };
+    for (const Case& check : cases) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        testsupport::ChildResult refused = installed.uninstall(check.arguments);
+        EXPECT_EQ(refused.exitCode, 0) << check.name;
+        EXPECT_THAT(refused.out, HasSubstr(check.message)) << check.name;
+        EXPECT_TRUE(installed.package().calls().empty()) << check.name;
+        EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
+
+        std::vector<std::string> forced = check.arguments;
+        forced.push_back("-force");
+        testsupport::ChildResult run = installed.uninstall(forced);
+        EXPECT_EQ(run.exitCode, 0) << check.name;
+        EXPECT_THAT(run.out, Not(HasSubstr("ERROR:"))) << check.name;
+        EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
+    }
+}
+
+TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string seen = installed.package().controlDirectory() + "/command-line";
+    testsupport::writeFile(installed.file("bin/preun-tools.sh"),
+                           "#!/bin/sh\ntr '\\0' ' ' < /proc/$PPID/cmdline > '" + seen + "'\n");
+    testsupport::ChildResult run = installed.uninstall(credentials(dirtest::facts().rootPassword));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::string commandLine = testsupport::readFile(seen);
+    EXPECT_THAT(commandLine, HasSubstr(" -p "));
+    EXPECT_THAT(commandLine, Not(HasSubstr(dirtest::facts().rootPassword)));
+}
+
+TEST(SilentRun, NothingIsRemovedWithoutAnAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+    setenv("TMPDIR", installed.file("no-such-directory").c_str(), 1);
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.out, HasSubstr("ERROR: cannot write the answers file for the uninstall programs in " +
+                                   installed.file("no-such-directory") + ": nothing removed\n"));
+    EXPECT_TRUE(installed.package().calls().empty());
+    EXPECT_EQ(installed.entries(), before);
+}
+
+TEST(SilentRun, StartedByARelativeNameTheServerRootIsWhereTheProgramIs) {
+    // From the root by its own name, and from a directory beside the root.
+    for (const char* command : {"cd \"$1\" && ./uninstall -s -force",
+                                "mkdir -p \"$1/../beside\" && cd \"$1/../beside\" && ../root/uninstall -s -force"}) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        testsupport::ChildResult run = testsupport::runCommand({"sh", "-c", command, "sh", installed.root()});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"))
+            << command;
+    }
+}
+
+TEST(SilentRun, IntegratedVariantLeavesTheRecords) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force", "-S"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(recordLines(installed.package().record("preun-tools"), "arg="), ElementsAre("-f", testing::_, "-S"));
+    EXPECT_THAT(recordLines(installed.package().record("postun-tools"), "arg="), ElementsAre("-f", testing::_));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/setup.inf")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
+TEST(SilentRun, InterruptDuringTheRemovalLeavesNoAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    // The program fails; the interrupt comes while the failure prompt waits for an answer
+    // (programs themselves run with interrupts ignored).
+    testsupport::writeFile(installed.file("bin/preun-webdocs.sh"),
+                           "#!/bin/sh\n(sleep 0.2; kill -INT $PPID) &\nexit 1\n");
+    testsupport::ChildResult run = testsupport::runCommand(
+        {"sh", "-c", "sleep 2 | \"$1\" -s -force", "sh", installed.program()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.out, HasSubstr("\nInterrupt [2]. Uninstallation aborts.\n"));
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+    // What went before stays removed; the records are not cleaned up.
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_TRUE(fs::exists(installed.file("web/conf/web.conf")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
+TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
+    struct Case {
+        const char* input;
+        bool toolsRemoved;
+    } cases[] = {{"n\n", false}, {"\n", false}, {"", false}, {"yes\n", true}};
+    for (const Case& check : cases) {
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        installed.package().setExit("preun-tools", "3");
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, check.input);
+        EXPECT_THAT(run.out, HasSubstr("ERROR. Failure uninstalling Fixture Tools. Do you want to continue [n]? "));
+        EXPECT_EQ(fs::exists(installed.file("tools/tool.txt")), !check.toolsRemoved) << check.input;
+        std::string setupInf = testsupport::readFile(installed.file("setup/setup.inf"));
+        if (check.toolsRemoved) {
+            EXPECT_FALSE(fs::exists(installed.file("setup")));
+        } else {
+            // The failed component keeps its record; the others went, the base stays for it.
+            EXPECT_THAT(setupInf, HasSubstr(answer("Components", "base,tools"))) << setupInf;
+            EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+            EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
+        }
+    }
+}
+
+}  // namespace
