@@ -115,10 +115,15 @@ bool parse(const std::string& text) {
 
 extern "C" {
 
+const char* https_cron_conf_path(void) {
+    const char* path = getenv("WEBCORE_CRON_CONF");
+    return path && *path ? path : nullptr;
+}
+
 int https_cron_conf_read(void) {
     https_cron_conf_free();
-    const char* path = getenv("WEBCORE_CRON_CONF");
-    if (!path || !*path) {
+    const char* path = https_cron_conf_path();
+    if (!path) {
         return -1;
     }
     std::string text;
@@ -185,8 +190,8 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
 }
 
 int https_cron_conf_write(void) {
-    const char* path = getenv("WEBCORE_CRON_CONF");
-    if (!path || !*path || !isLoaded) {
+    const char* path = https_cron_conf_path();
+    if (!path || !isLoaded) {
         return -1;
     }
     std::string text;

@@ -33,6 +33,18 @@ private:
     std::vector<Attribute> attributes_;
 };
 
-/// True when both hold the same values, in any order.
-bool sameValues(const std::vector<std::string>& a, const std::vector<std::string>& b);
 bool containsValue(const std::vector<std::string>& values, std::string_view value);
+
+/// How the directory server tells an attribute's values apart. The string
+/// syntaxes of the entries written here match without regard to ASCII case,
+/// so "ONE" and "one" are one value to the server; secrets and binary values
+/// (userPassword, vrBindPassword, jpegPhoto, certificates, ";binary") match
+/// byte for byte.
+bool sameServerValue(std::string_view attribute, std::string_view a, std::string_view b);
+bool serverHoldsValue(std::string_view attribute, const std::vector<std::string>& values, std::string_view value);
+/// The values the server would see as distinct: the first of each group of
+/// values that it takes for the same one, in order.
+std::vector<std::string> serverDistinctValues(std::string_view attribute, const std::vector<std::string>& values);
+/// True when the server would take both lists for the same set of values.
+bool sameServerValues(std::string_view attribute, const std::vector<std::string>& a,
+                      const std::vector<std::string>& b);

@@ -14,7 +14,9 @@ class LdapSession;
 /// The local attributes of an entry, loaded by a search and written back by add,
 /// modify (merge) or replace. Texts handed in are copied; lists handed out are new
 /// copies that the caller frees. Operations on a missing or failed session return
-/// 144 or 151 and send nothing.
+/// 144 or 151 and send nothing. Values are kept byte for byte; what a write
+/// sends treats values the server takes for one (case variants of a string,
+/// see sameServerValue) as one value.
 class LdapEntry {
 public:
     explicit LdapEntry(LdapSession* session);

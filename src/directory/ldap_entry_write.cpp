@@ -20,11 +20,13 @@ bool hasValues(const LdapAttributeTable::Attribute* attribute) {
     return attribute != nullptr && !attribute->values.empty();
 }
 
-/// The values to add to the server's ones: those it does not hold yet.
-std::vector<std::string> missingValues(const std::vector<std::string>& local, const std::vector<std::string>& server) {
+/// The values to add to the server's ones: those it does not hold yet, as it
+/// compares them (a case variant of a held value would be refused with 20).
+std::vector<std::string> missingValues(const std::string& name, const std::vector<std::string>& local,
+                                       const std::vector<std::string>& server) {
     std::vector<std::string> missing;
-    for (const std::string& value : local) {
-        if (!containsValue(server, value)) {
+    for (const std::string& value : serverDistinctValues(name, local)) {
+        if (!serverHoldsValue(name, server, value)) {
             missing.push_back(value);
         }
     }
@@ -62,7 +64,7 @@ LdapStatus LdapEntry::add(const char* dn) {
     attributes_.add("objectclass", "top");
     LdapModList mods;
     for (const LdapAttributeTable::Attribute& attribute : attributes_.attributes()) {
-        mods.add(LDAP_MOD_ADD, attribute.name, attribute.values);
+        mods.add(LDAP_MOD_ADD, attribute.name, serverDistinctValues(attribute.name, attribute.values));
     }
     int code = ldap_add_ext_s(ld, dn, mods.get(), nullptr, nullptr);
     if (code == LDAP_SUCCESS) {
@@ -92,12 +94,12 @@ LdapStatus LdapEntry::modify(const char* dn) {
         bool deleteMarker = !local.values.empty() && local.values.front().empty();
         if (!hasValues(held)) {
             if (!deleteMarker && !local.values.empty()) {
-                mods.add(LDAP_MOD_REPLACE, local.name, local.values);
+                mods.add(LDAP_MOD_REPLACE, local.name, serverDistinctValues(local.name, local.values));
             }
         } else if (deleteMarker) {
             mods.add(LDAP_MOD_DELETE, local.name, {});
         } else {
-            std::vector<std::string> missing = missingValues(local.values, held->values);
+            std::vector<std::string> missing = missingValues(local.name, local.values, held->values);
             if (!missing.empty()) {
                 mods.add(LDAP_MOD_ADD, local.name, missing);
             }
@@ -137,14 +139,15 @@ LdapStatus LdapEntry::replace(const char* dn) {
     for (const std::string& name : names) {
         const LdapAttributeTable::Attribute* local = attributes_.find(name);
         const LdapAttributeTable::Attribute* held = server.attributes_.find(name);
-        if (hasValues(local) && hasValues(held)) {
-            if (!sameValues(local->values, held->values)) {
-                mods.add(LDAP_MOD_REPLACE, name, local->values);
+        std::vector<std::string> values = local ? serverDistinctValues(name, local->values) : std::vector<std::string>();
+        if (!values.empty() && hasValues(held)) {
+            if (!sameServerValues(name, values, held->values)) {
+                mods.add(LDAP_MOD_REPLACE, name, values);
             }
         } else if (asciiEqualsIgnoreCase(name, "passwordExpirationTime")) {
-            mods.add(LDAP_MOD_REPLACE, name, hasValues(local) ? local->values : std::vector<std::string>());
-        } else if (hasValues(local)) {
-            mods.add(LDAP_MOD_ADD, name, local->values);
+            mods.add(LDAP_MOD_REPLACE, name, values);
+        } else if (!values.empty()) {
+            mods.add(LDAP_MOD_ADD, name, values);
         } else if (hasValues(held)) {
             mods.add(LDAP_MOD_DELETE, name, {});
         }

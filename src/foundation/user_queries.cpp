@@ -73,6 +73,24 @@ std::optional<GroupRecord> groupById(gid_t gid) {
         [gid](struct group* e, char* b, size_t n, struct group** r) { return getgrgid_r(gid, e, b, n, r); }, toGroup);
 }
 
+std::optional<UserRecord> userByName(const char* name) {
+    if (!name) {
+        return std::nullopt;
+    }
+    return lookUp<struct passwd>(
+        [name](struct passwd* e, char* b, size_t n, struct passwd** r) { return getpwnam_r(name, e, b, n, r); },
+        toUser);
+}
+
+std::optional<GroupRecord> groupByName(const char* name) {
+    if (!name) {
+        return std::nullopt;
+    }
+    return lookUp<struct group>(
+        [name](struct group* e, char* b, size_t n, struct group** r) { return getgrnam_r(name, e, b, n, r); },
+        toGroup);
+}
+
 /// The ID an all-digit text stands for; nothing for any other text ("_apt" is a name).
 std::optional<id_t> idFromText(const char* text) {
     if (!*text) {
@@ -98,9 +116,7 @@ std::optional<UserRecord> findUser(const char* text) {
     if (std::optional<id_t> id = idFromText(text)) {
         return userById(*id);
     }
-    return lookUp<struct passwd>(
-        [text](struct passwd* e, char* b, size_t n, struct passwd** r) { return getpwnam_r(text, e, b, n, r); },
-        toUser);
+    return userByName(text);
 }
 
 std::optional<GroupRecord> findGroup(const char* text) {
@@ -110,9 +126,7 @@ std::optional<GroupRecord> findGroup(const char* text) {
     if (std::optional<id_t> id = idFromText(text)) {
         return groupById(*id);
     }
-    return lookUp<struct group>(
-        [text](struct group* e, char* b, size_t n, struct group** r) { return getgrnam_r(text, e, b, n, r); },
-        toGroup);
+    return groupByName(text);
 }
 
 bool isMember(const GroupRecord& group, const UserRecord& user) {
@@ -129,9 +143,8 @@ bool isMember(const GroupRecord& group, const UserRecord& user) {
     return false;
 }
 
-/// Whether a file can be given to uid:gid: a probe file is created in a fresh
-/// private directory, its owner changed, and both are removed again. A probe
-/// that cannot be created answers false.
+}  // namespace
+
 bool canGiveFileTo(const char* probeName, uid_t uid, gid_t gid) {
     char directory[] = "/tmp/trychown.XXXXXX";
     if (!mkdtemp(directory)) {
@@ -151,7 +164,19 @@ bool canGiveFileTo(const char* probeName, uid_t uid, gid_t gid) {
     return given;
 }
 
-}  // namespace
+bool userIdsByName(const char* name, uid_t& uid, gid_t& gid) {
+    std::optional<UserRecord> user = userByName(name);
+    if (!user) {
+        return false;
+    }
+    uid = user->uid;
+    gid = user->gid;
+    return true;
+}
+
+bool groupNameKnown(const char* name) {
+    return groupByName(name).has_value();
+}
 
 int checkRunAsUser(const char* user) {
     std::optional<UserRecord> found = findUser(user);

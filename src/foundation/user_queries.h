@@ -1,6 +1,8 @@
 // The system users and groups a server may run as, and who this process is.
 #pragma once
 
+#include <sys/types.h>
+
 #include "foundation/vr_string.h"
 
 /// Results of checkRunAsUser.
@@ -27,6 +29,14 @@ int checkRunAsUser(const char* user);
 /// have the group as its primary group or be listed among its members (by
 /// name, or by user ID when the member is all digits).
 int checkRunAsUserGroup(const char* user, const char* group);
+/// The user's number and primary group for a user name (an all-digit text is
+/// a name here too); false when the password database does not know it.
+bool userIdsByName(const char* name, uid_t& uid, gid_t& gid);
+/// Whether the group database knows the name.
+bool groupNameKnown(const char* name);
+/// Whether this process can give a file to uid:gid: a probe file named
+/// probeName.<pid> in a fresh private directory is created, given and removed.
+bool canGiveFileTo(const char* probeName, uid_t uid, gid_t gid);
 /// 1 when the real user is the superuser.
 int isRoot();
 /// Name of the effective user; empty when it has none.

@@ -11,39 +11,38 @@ namespace {
 /// Sub-components of one top-level component are numbered 16 * its index + their own.
 constexpr int kSubcomponentsPerComponent = 16;
 
+/// Calls visit(product, result, dependency) for each selected entry whose dependencies are
+/// not all met: -1 one is missing or too old, -2 it is visible and not selected.
+template <typename Visit>
+void forEachUnmetDependency(ProductList* list, Visit visit) {
+    for (int i = 0; i < list->count(); ++i) {
+        Product* product = list->at(i);
+        VRString dependency;
+        int unmet = isSelected(product) ? list->firstUnmetDependency(product, dependency) : 0;
+        if (unmet != 0) {
+            visit(product, unmet, dependency);
+        }
+    }
+}
+
 }  // namespace
 
 VRString Installer::checkDependencies(ProductList* list) {
     VRString message;
-    for (int i = 0; i < list->count(); ++i) {
-        Product* product = list->at(i);
-        if (!isSelected(product)) {
-            continue;
-        }
-        VRString dependency;
-        int unmet = list->firstUnmetDependency(product, dependency);
+    forEachUnmetDependency(list, [&](Product* product, int unmet, const VRString& dependency) {
         if (unmet == -1) {
             message = fillMessage("Error: Can't find component %s in the package\n", dependency.data());
-        } else if (unmet == -2) {
+        } else {
             message = fillMessage(getMessage("message_checkcomponentdependency2").data(),
                                   {displayName(product), dependency.data(), dependency.data()});
         }
-    }
+    });
     return message;
 }
 
 VRString Installer::checkSelectionDependencies(ProductList* list, int includeLater) {
     VRString message;
-    for (int i = 0; i < list->count(); ++i) {
-        Product* product = list->at(i);
-        if (!isSelected(product)) {
-            continue;
-        }
-        VRString dependency;
-        int unmet = list->firstUnmetDependency(product, dependency);
-        if (unmet == 0) {
-            continue;
-        }
+    forEachUnmetDependency(list, [&](Product* product, int unmet, const VRString& dependency) {
         const char* nickname = product->get(PKG_NICKNAME);
         if (unmet == -1) {
             message = fillMessage("Can't find component: %s\n", dependency.data());
@@ -52,7 +51,7 @@ VRString Installer::checkSelectionDependencies(ProductList* list, int includeLat
         } else if (includeLater) {
             message = fillMessage("%s's later component %s is not selected\n", {nickname, dependency.data()});
         }
-    }
+    });
     return message;
 }
 

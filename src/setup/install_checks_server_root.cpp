@@ -43,6 +43,9 @@ VRString Installer::checkServerRoot(const char* typed) {
     if (answers && answers->getValue(SERVER_ROOT) && VRString(answers->getValue(SERVER_ROOT)) == typed) {
         answers->setValue(SERVER_ROOT, path);
     }
+    if (!path.data()) {
+        return serverRootMessage(MKDIRS_MKDIR_FAILED, "");
+    }
     // An empty server root is made afresh below.
     rmdir(path.data());
     int code = 0;

@@ -96,11 +96,32 @@ void Installer::extractionFailed(Product* product, const VRString& message) {
         fflush(stdout);
         setupLog(FATAL, "Setup", "Error extracting %s (%s)", displayName(product), message.data());
     }
-    // The file logs of what landed are in the setup directory; the run's log joins
-    // them there, so that what was installed can still be found and removed.
+    // The file logs of what landed are in the setup directory; the records and the
+    // run's log join them there, so that what was installed can still be found and removed.
     makeDirectories(setupDirectory().data(), 0755);
+    recordExtractedBefore(product);
     closeLog();
     abort(1);
+}
+
+void Installer::recordExtractedBefore(Product* failed) {
+    // Extraction goes through the selected components in order: what follows the
+    // failed one never landed and is not recorded.
+    bool reached = false;
+    forEachSelectedChild(package(), [&](Product* component) {
+        if (reached) {
+            component->selected = 0;
+            return;
+        }
+        reached = component == failed;
+        forEachSelectedChild(component, [&](Product* subcomponent) {
+            if (reached) {
+                subcomponent->selected = 0;
+            }
+            reached = reached || subcomponent == failed;
+        });
+    });
+    updateSetupInf(0);
 }
 
 long long Installer::requiredSpaceKB() {

@@ -32,41 +32,32 @@ bool answersNo(const char* line) {
 }  // namespace
 
 int Installer::preInstall() {
+    return runProgramPhase(PKG_PREINSTALL);
+}
+
+int Installer::postInstall() {
+    return runProgramPhase(PKG_POSTINSTALL);
+}
+
+int Installer::runProgramPhase(const char* phase) {
     if (mode == INSTALLER_BINARIES_ONLY) {
         return 0;
     }
-    if (writeInstallCache(1) != 0) {
+    bool post = isPostInstall(phase);
+    if (writeInstallCache(post ? 0 : 1) != 0) {
         return -1;
     }
     int result = 0;
     forEachSelectedChild(package(), [&](Product* component) {
-        if (mode != INSTALLER_INTERACTIVE) {
+        if (!post && mode != INSTALLER_INTERACTIVE) {
             setupLog(START, "Setup", "Installing %s", displayName(component));
             printf("Installing %s\n", displayName(component));
             fflush(stdout);
         }
-        result = runPhaseProgram(component, PKG_PREINSTALL);
+        result = runPhaseProgram(component, phase);
         if (result != 0) {
             component->failed = 1;
-        }
-    });
-    readInstallCache();
-    return result;
-}
-
-int Installer::postInstall() {
-    if (mode == INSTALLER_BINARIES_ONLY) {
-        return 0;
-    }
-    if (writeInstallCache(0) != 0) {
-        return -1;
-    }
-    int result = 0;
-    forEachSelectedChild(package(), [&](Product* component) {
-        result = runPhaseProgram(component, PKG_POSTINSTALL);
-        if (result != 0) {
-            component->failed = 1;
-        } else if (mode != INSTALLER_INTERACTIVE) {
+        } else if (post && mode != INSTALLER_INTERACTIVE) {
             setupLog(SUCCESS, "Setup", "Installing %s.", displayName(component));
         }
     });

@@ -76,8 +76,9 @@ public:
     void listSelectedComponents(Product* product, int nested);
 
     // Records in the server root.
-    void updateSetupInf();
-    void writeComponentInfs(Product* product, InstallInfo* parentRecord);
+    /// refreshEntries 0: the records only, the configuration directory is left alone.
+    void updateSetupInf(int refreshEntries = 1);
+    void writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries = 1);
     void recordPatch(Product* patch, InstallInfo* parentRecord);
     void writeProductEntry(Product* product);
 
@@ -112,6 +113,9 @@ public:
     VRString setupDirectory() const;
 
 private:
+    /// The frame of both program phases: the cache out, each selected component's
+    /// programs, the cache back into the answers. The last component's result.
+    int runProgramPhase(const char* phase);
     /// Writes the answers to the temporary install cache for a program phase.
     int writeInstallCache(int removeSetupType);
     /// Replaces the answers by what the programs left in the cache.
@@ -119,6 +123,9 @@ private:
     /// Reports an extraction error, keeps what was installed findable, and ends the run.
     [[noreturn]] void extractionFailed(Product* product, const VRString& message);
     void extractOne(Product* product, int logAnnouncement);
+    /// Records the components extracted up to and including the failed one, so that
+    /// uninstall can remove what landed.
+    void recordExtractedBefore(Product* failed);
     /// Asks whether to go on after the product's program failed; ends the run on no.
     void confirmAfterFailure(Product* product);
 

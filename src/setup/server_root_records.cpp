@@ -49,7 +49,7 @@ void addOnce(InstallInfo& document, const char* list, const char* item) {
 
 }  // namespace
 
-void Installer::updateSetupInf() {
+void Installer::updateSetupInf(int refreshEntries) {
     std::string path = std::string(setupDirectory().data()) + "/" + KELVORA_INF;
     InstallInfo record(path.c_str());
     ListItems earlier(record, PKG_COMPONENTS);
@@ -72,10 +72,10 @@ void Installer::updateSetupInf() {
         addOnce(*answers, PKG_COMPONENTS, nickname);
     });
     saveRecord(record, path);
-    writeComponentInfs(package(), nullptr);
+    writeComponentInfs(package(), nullptr, refreshEntries);
 }
 
-void Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord) {
+void Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries) {
     if (!isSelected(product)) {
         return;
     }
@@ -97,8 +97,10 @@ void Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord) 
             record->merge(nickname, child->info());
             answers->addSectionListItem(product->get(PKG_NICKNAME), PKG_COMPONENTS, nickname);
         }
-        writeComponentInfs(child, record);
-        writeProductEntry(child);
+        writeComponentInfs(child, record, refreshEntries);
+        if (refreshEntries) {
+            writeProductEntry(child);
+        }
         if (file) {
             saveRecord(*record, *file);
         }

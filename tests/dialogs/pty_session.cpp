@@ -68,18 +68,11 @@ void parseReports(const std::string& stream, std::map<std::string, std::string>&
     _exit(code);
 }
 
-}  // namespace
+/// Types keys into the session: called after every read with all the
+/// terminal output and the ready signal so far.
+using Typist = std::function<void(int master, const std::string& terminal, const std::string& readySignal)>;
 
-void PtyChild::ready() {
-    writeAll(readyFd_, "r");
-}
-
-void PtyChild::report(const std::string& name, const std::string& value) {
-    writeAll(reportFd_, name + '\0' + value + '\0');
-}
-
-PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string& keys,
-                   const PtyOptions& options) {
+PtyResult runSession(const std::function<int(PtyChild&)>& body, const PtyOptions& options, const Typist& type) {
     PtyResult result;
     int err[2], ready[2], report[2];
     if (pipe2(err, O_CLOEXEC) || pipe2(ready, O_CLOEXEC) || pipe2(report, O_CLOEXEC)) {
@@ -108,7 +101,6 @@ PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string&
     Stream streams[] = {{master, &result.terminal}, {err[0], &result.err},
                         {report[0], &reports}, {ready[0], &readySignal}};
     auto deadline = std::chrono::steady_clock::now() + kChildLifetime;
-    bool typed = false;
     for (;;) {
         struct pollfd fds[4];
         int openStreams = 0;
@@ -139,14 +131,51 @@ PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string&
                 streams[i].fd = -1;
             }
         }
-        if (!typed && !readySignal.empty() && streams[0].fd >= 0) {
-            writeAll(master, keys);
-            typed = true;
+        if (streams[0].fd >= 0) {
+            type(master, result.terminal, readySignal);
         }
     }
     parseReports(reports, result.reports);
     testsupport::waitForChild(pid, result.exitCode, result.signal);
     return result;
+}
+
+}  // namespace
+
+void PtyChild::ready() {
+    writeAll(readyFd_, "r");
+}
+
+void PtyChild::report(const std::string& name, const std::string& value) {
+    writeAll(reportFd_, name + '\0' + value + '\0');
+}
+
+PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string& keys,
+                   const PtyOptions& options) {
+    bool typed = false;
+    return runSession(body, options, [&](int master, const std::string&, const std::string& readySignal) {
+        if (!typed && !readySignal.empty()) {
+            writeAll(master, keys);
+            typed = true;
+        }
+    });
+}
+
+PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::vector<PtyStep>& steps,
+                   const PtyOptions& options) {
+    size_t next = 0;
+    size_t searchFrom = 0;
+    return runSession(body, options, [&](int master, const std::string& terminal, const std::string&) {
+        while (next < steps.size()) {
+            size_t found = terminal.find(steps[next].waitFor, searchFrom);
+            if (found == std::string::npos) {
+                return;
+            }
+            searchFrom = found + steps[next].waitFor.size();
+            writeAll(master, steps[next].keys);
+            ++next;
+        }
+    });
 }
 
 }  // namespace dialogtest

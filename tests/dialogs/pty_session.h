@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace dialogtest {
 
@@ -41,6 +42,18 @@ private:
 /// there (its result is the exit status), types the keys once the child is
 /// ready, and collects everything. A child that runs on for 30 seconds is killed.
 PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::string& keys,
+                   const PtyOptions& options = {});
+
+/// One exchange with a program on the terminal: once the terminal has shown
+/// waitFor (after the text the step before waited for), keys are typed.
+struct PtyStep {
+    std::string waitFor;
+    std::string keys;
+};
+
+/// As above for a body that runs a program (which cannot call ready()): the
+/// steps are typed in order, each once its text has appeared.
+PtyResult runInPty(const std::function<int(PtyChild&)>& body, const std::vector<PtyStep>& steps,
                    const PtyOptions& options = {});
 
 }  // namespace dialogtest

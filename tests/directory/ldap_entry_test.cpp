@@ -24,6 +24,12 @@ std::vector<std::string> valuesOf(const LdapEntry& entry, const char* name) {
     return attribute ? attribute->values : std::vector<std::string>();
 }
 
+void addLocal(LdapEntry& entry, const Attributes& attributes) {
+    for (const auto& [name, value] : attributes) {
+        entry.addValue(name.c_str(), value.c_str());
+    }
+}
+
 TEST(LocalAttributes, KeepByteStringsAndEveryDistinctValue) {
     LdapEntry entry(nullptr);
     entry.addValue("description", "Value");
@@ -209,6 +215,47 @@ TEST_F(EntryTest, ReplaceMakesTheEntryHoldExactlyTheLocalAttributes) {
     EXPECT_EQ(stored.count("telephonenumber"), 0u);
     EXPECT_EQ(valuesOf(entry, "cn"), std::vector<std::string>{"replaced"});
     EXPECT_EQ(entry.replace(tree.below("cn=nobody").c_str()).code, DIRECTORY_NOT_FOUND);
+}
+
+// The server takes values that differ only in case for one value and refuses a
+// second one with 20 (value exists); a secret's case still counts.
+TEST_F(EntryTest, ValuesThatDifferOnlyInCaseAreOneValueToTheServer) {
+    std::string merged = addPerson("merge-case", {{"description", "one"}});
+    LdapEntry modify(session.get());
+    modify.addValue("description", "ONE");
+    modify.addValue("description", "Two");
+    modify.addValue("description", "two");
+    LdapStatus status = modify.modify(merged.c_str());
+    ASSERT_EQ(status.code, 0) << status.message.data();
+    std::vector<std::string> stored = server.read(merged)["description"];
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"Two", "one"}));
+    EXPECT_EQ(valuesOf(modify, "description"), (std::vector<std::string>{"ONE", "Two", "two"}));
+
+    std::string added = tree.below("cn=add-case");
+    LdapEntry add(session.get());
+    addLocal(add, {{"objectClass", "Top"}, {"objectClass", "inetOrgPerson"}, {"cn", "add-case"}, {"sn", "Person"}});
+    status = add.add(added.c_str());
+    ASSERT_EQ(status.code, 0) << status.message.data();
+    EXPECT_TRUE(server.exists(added));
+
+    std::string replaced = addPerson("probe3");
+    LdapEntry replace(session.get());
+    addLocal(replace, {{"objectClass", "inetOrgPerson"}, {"objectClass", "organizationalPerson"},
+                       {"objectClass", "person"}, {"cn", "PROBE3"}, {"sn", "PERSON"}});
+    status = replace.replace(replaced.c_str());
+    ASSERT_EQ(status.code, 0) << status.message.data();
+    EXPECT_EQ(server.read(replaced)["cn"], std::vector<std::string>{"probe3"});
+
+    std::string info = tree.below("cn=secret-case");
+    ASSERT_EQ(server.add(info, {{"objectClass", "vrDirectoryInfo"}, {"cn", "secret-case"}, {"vrBindPassword", "Secret"}}),
+              0);
+    LdapEntry secret(session.get());
+    secret.addValue("objectClass", "vrDirectoryInfo");
+    secret.addValue("vrBindPassword", "secret");
+    status = secret.replace(info.c_str());
+    ASSERT_EQ(status.code, 0) << status.message.data();
+    EXPECT_EQ(server.read(info)["vrbindpassword"], std::vector<std::string>{"secret"});
 }
 
 // An anonymous session may read but not write: writes that change nothing succeed

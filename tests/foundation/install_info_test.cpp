@@ -327,47 +327,38 @@ TEST(InstallInfo, SaveReplacesTheFileWholeAndKeepsItsMode) {
 }
 
 struct PrivateSaveCase {
-    const char* what;
-    std::function<void(const TempDir&, const std::string&)> plant;
+    unsigned plantedMode;  ///< of the file that stands at the path, or that a link there points to
+    bool throughLink;
     unsigned requested;  ///< 0: save(path) without a mode
     unsigned expectedMode;
 };
 
 TEST(InstallInfo, WhatStandsAtThePathNeverOpensASavedFile) {
     const PrivateSaveCase cases[] = {
-        {"open file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 0666); },
-         0600, 0600},
-        {"link to an open file",
-         [](const TempDir& d, const std::string& p) {
-             writeFile(d.file("open"), "A 1\n");
-             chmod(d.file("open").c_str(), 0666);
-             symlink(d.file("open").c_str(), p.c_str());
-         },
-         0600, 0600},
-        {"link to a setuid file",
-         [](const TempDir& d, const std::string& p) {
-             writeFile(d.file("setuid"), "A 1\n");
-             chmod(d.file("setuid").c_str(), 04755);
-             symlink(d.file("setuid").c_str(), p.c_str());
-         },
-         0, 0644},
-        {"setuid file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 06775); },
-         0, 0775},
-        {"narrower file", [](const TempDir&, const std::string& p) { writeFile(p, "A 1\n"); chmod(p.c_str(), 0400); },
-         0600, 0400},
+        {0666, false, 0600, 0600}, {0666, true, 0600, 0600}, {04755, true, 0, 0644},
+        {06775, false, 0, 0775},   {0400, false, 0600, 0400},
     };
     for (const PrivateSaveCase& c : cases) {
         TempDir dir;
         std::string path = dir.file("answers.inf");
-        c.plant(dir, path);
+        std::string planted = c.throughLink ? dir.file("planted") : path;
+        writeFile(planted, "A 1\n");
+        chmod(planted.c_str(), c.plantedMode);
+        if (c.throughLink) {
+            symlink(planted.c_str(), path.c_str());
+        }
         InstallInfo doc;
         doc.setValue("AdminPassword", "secret");
-        EXPECT_EQ(c.requested ? doc.save(path.c_str(), c.requested) : doc.save(path.c_str()), 0) << c.what;
+        std::string what = std::to_string(c.plantedMode) + (c.throughLink ? " through a link" : "");
+        EXPECT_EQ(c.requested ? doc.save(path.c_str(), c.requested) : doc.save(path.c_str()), 0) << what;
         struct stat st;
-        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.what;
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
-        EXPECT_EQ(st.st_mode & 07777, c.expectedMode) << c.what;
-        EXPECT_EQ(readFile(path), "AdminPassword   secret\n") << c.what;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
+        EXPECT_EQ(st.st_mode & 07777, c.expectedMode) << what;
+        EXPECT_EQ(readFile(path), "AdminPassword   secret\n") << what;
+        if (c.throughLink) {
+            EXPECT_EQ(readFile(planted), "A 1\n") << what;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "installcore/message_fill.h"
+#include "fixture_package.h"
 #include "installer_test_support.h"
 #include "support/child_process.h"
 #include "support/isolation.h"
@@ -36,6 +37,7 @@ TEST_F(InstallChecksTest, ServerRootIsCreatedOrRefusedWithItsMessage) {
         {foreign, message(fillMessage(getMessage("message_checkserverroot1").data(), foreign.c_str()))},
         {dir.file("plain-file"), dir.file("plain-file") + " exists and is not a directory.\n"},
         {dir.file("plain-file/below"), dir.file("plain-file/below") + " exists and is not a directory.\n"},
+        {"", "Can't create directory \n"},
     };
     for (const auto& c : cases) {
         setuptest::InstallerTest fresh;
@@ -76,27 +78,31 @@ TEST_F(InstallChecksTest, AnUnwritableServerRootIsRefused) {
 
 TEST_F(InstallChecksTest, OverwriteReportsSecurityFirstAndStops) {
     ASSERT_EQ(loadPackage({{"one", leaf("one")}, {"two", leaf("two")}}), 0);
-    Product* one = component("one");
-    Product* two = component("two");
     select({"one", "two"});
-    std::string incompatible = "You are installing Component one over an\nexisting installation that is incompatible.\n"
-                               "Installation over an incompatible version is not\nallowed.\n";
-    std::string security = "You are installing Component %s over an\nexisting installation that is of a higher "
+    const char* security = "You are installing Component %s over an\nexisting installation that is of a higher "
                            "security level.\nInstallation over an incompatible security level is not\nsupported.\n";
-    one->versionOk = 0;
-    two->securityOk = 0;
-    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())),
-              message(fillMessage(security.c_str(), "two")));
-    one->versionOk = 1;
-    one->securityOk = 0;
-    two->securityOk = 1;
-    two->versionOk = 0;
-    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())),
-              message(fillMessage(security.c_str(), "one")));
-    one->securityOk = 1;
-    one->versionOk = 0;
-    two->versionOk = 1;
-    EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())), incompatible);
+    const char* incompatible = "You are installing Component %s over an\nexisting installation that is "
+                               "incompatible.\nInstallation over an incompatible version is not\nallowed.\n";
+    const struct {
+        int oneVersionOk, oneSecurityOk, twoVersionOk, twoSecurityOk;
+        const char* format;
+        const char* name;
+    } cases[] = {
+        {0, 1, 1, 0, security, "two"},
+        {1, 0, 0, 1, security, "one"},
+        {0, 1, 0, 1, incompatible, "two"},
+        {0, 1, 1, 1, incompatible, "one"},
+        {1, 1, 1, 1, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        component("one")->versionOk = c.oneVersionOk;
+        component("one")->securityOk = c.oneSecurityOk;
+        component("two")->versionOk = c.twoVersionOk;
+        component("two")->securityOk = c.twoSecurityOk;
+        std::string expected = c.format ? message(fillMessage(c.format, c.name)) : "";
+        EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())), expected)
+            << c.oneVersionOk << c.oneSecurityOk << c.twoVersionOk << c.twoSecurityOk;
+    }
 }
 
 TEST_F(InstallChecksTest, DependenciesOfTheSelectionAndOfAScreen) {
@@ -240,6 +246,41 @@ TEST_F(DirectoryNeedTest, ARootWithoutConfigurationHasNone) {
     const char* url = "unchanged";
     EXPECT_EQ(installer.existingConfigDirectory(&url, nullptr, nullptr), 0);
     EXPECT_STREQ(url, "unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+class FixtureSelectionTest : public InstallChecksTest {
+protected:
+    FixtureSelectionTest() {
+        EXPECT_EQ(fixture.error(), "");
+        EXPECT_EQ(installer.loadPackage(fixture.path().c_str(), "setup.inf"), 0);
+    }
+
+    setupfixture::FixturePackage fixture{dir.path()};
+};
+
+TEST_F(FixtureSelectionTest, FinalizingCompletesTheSelectionAndNamesIt) {
+    select({"tools"});
+    installer.finalizeSelection(installer.flatList.get(), installer.installedFlatList.get());
+    for (const char* nickname : {"base", "web", "webcore", "webdocs", "tools"}) {
+        EXPECT_EQ(component(nickname)->selected, 1) << nickname;
+    }
+    std::string selected = installer.answers->getValue("SelectedComponents");
+    for (const char* nickname : {"base", "webcore", "webdocs", "tools"}) {
+        EXPECT_NE(("," + selected + ",").find(std::string(",") + nickname + ","), std::string::npos) << selected;
+    }
+    EXPECT_EQ(installer.answers->getValue("InstalledComponents"), nullptr) << "nothing is installed yet";
+}
+
+TEST_F(FixtureSelectionTest, TheSelectedArchivesAreMeasuredAgainstTheFreeSpace) {
+    installer.serverRoot = dir.path().c_str();
+    EXPECT_EQ(installer.requiredSpaceKB(), 0);
+    installer.package()->selectAll();
+    EXPECT_GT(installer.requiredSpaceKB(), 0);
+    EXPECT_EQ(installer.hasEnoughDiskSpace(), 1);
 }
 
 }  // namespace

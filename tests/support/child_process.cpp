@@ -60,6 +60,10 @@ ChildResult spawn(const std::function<void()>& inChild, const std::string& input
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        // A body that reads its input to the end must not hold the writing end itself.
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
         inChild();
         _exit(127);
     }

@@ -63,6 +63,19 @@ protected:
     }
 
     Installer& installer() { return run->installer; }
+
+    /// The leaves that the server root's records name, as uninstall reads them.
+    std::string installedLeaves() {
+        Installer later;
+        if (later.loadInstalled(root.c_str()) != 0) {
+            return "(no records)";
+        }
+        std::string leaves;
+        for (int i = 0; i < later.installedFlatList->count(); ++i) {
+            leaves += std::string(i ? " " : "") + later.installedFlatList->at(i)->get("NickName");
+        }
+        return leaves;
+    }
     Product* component(const char* nickname) { return run->component(nickname); }
     std::string productDn(const std::string& cn) { return "cn=" + cn + "," + group; }
     std::vector<std::string> leftInTemporary() {
@@ -194,7 +207,7 @@ TEST_F(InstallPhasesTest, TheFailurePromptGoesOnOnlyWhenAskedTo) {
     const struct {
         const char* answer;
         int exitCode;
-    } cases[] = {{"y\n", 14}, {"x\n", 14}, {"\n", 1}, {"n\n", 1}, {"", 1}};
+    } cases[] = {{"y\n", 10}, {"x\n", 10}, {"\n", 1}, {"n\n", 1}, {"", 1}};
     for (const auto& c : cases) {
         startRun(INSTALLER_INTERACTIVE);
         testsupport::ChildResult result = testsupport::runInChild(
@@ -219,6 +232,18 @@ TEST_F(InstallPhasesTest, AnExtractionErrorKeepsWhatWasInstalledFindable) {
     std::string log = testsupport::readFile(root + "/setup/setup.log");
     EXPECT_NE(log.find("Error extracting Fixture Tools"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(installer().tempAnswersPath.data()));
+    EXPECT_EQ(installedLeaves(), "base webcore webdocs tools") << "uninstall finds what landed";
+}
+
+TEST_F(InstallPhasesTest, AnExtractionErrorRecordsNothingThatDidNotLand) {
+    testsupport::writeFile(fixture.archive("base"), "not a zip archive");
+    testsupport::ChildResult result = testsupport::runInChild([&] {
+        installer().preInstall();
+        return installer().unzipComponents() + 10;
+    });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(root + "/setup/web/webcore.log"));
+    EXPECT_EQ(installedLeaves(), "base");
 }
 
 TEST_F(InstallPhasesTest, ABinariesOnlyRunRunsNoProgramAndWritesNoCache) {

@@ -33,6 +33,8 @@ typedef struct https_cron_conf_list {
     struct https_cron_conf_list* next;
 } https_cron_conf_list;
 
+/// The path of the configuration file, or NULL when none is set.
+const char* https_cron_conf_path(void);
 /// Loads the configuration, replacing what was loaded. A missing file loads
 /// an empty one. 0, or -1 (nothing loaded) when WEBCORE_CRON_CONF is unset
 /// or the file cannot be read.

@@ -1,0 +1,10 @@
+// Who may ask for a digest check: a bound requester with compare rights on the password attribute.
+#pragma once
+
+#include <slapi-plugin.h>
+
+/// 0 for a bound requester of the operation in block, else 50 after a log line.
+int checkRequesterBound(Slapi_PBlock* block);
+
+/// 0 when the requester may compare attribute of entry, else 50 after a log line.
+int checkRequesterRights(Slapi_PBlock* block, Slapi_Entry* entry, const char* attribute);

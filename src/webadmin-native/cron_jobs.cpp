@@ -1,0 +1,190 @@
+// The jobs of CronBase in the cron configuration: listing, numbering, writing
+// and deleting them.
+#include "webadmin-native/cron_base.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "adminserv/admin_vars.h"
+#include "webcore/heap.h"
+
+namespace {
+
+constexpr char CONFIG_FAILED[] = "The schedule configuration could not be read or written.";
+
+/// The number after the last "_" of the name (0 without digits, none without "_").
+long jobNumber(const char* name) {
+    const char* underscore = strrchr(name, '_');
+    if (!underscore) {
+        return 0;
+    }
+    long number = strtol(underscore + 1, nullptr, 10);
+    return std::clamp(number, 0L, static_cast<long>(INT_MAX - 1));
+}
+
+void freeNodes(https_cron_conf_list* list) {
+    while (list) {
+        https_cron_conf_list* next = list->next;
+        INTsystem_free(list);
+        list = next;
+    }
+}
+
+}  // namespace
+
+// Nested holds (a list still held, getNextNumber inside editCronEntry) share
+// the one loaded configuration.
+bool CronBase::loadLocked() {
+    if (lockHolds_ > 0) {
+        ++lockHolds_;
+        return true;
+    }
+    if (!lock_.acquire()) {
+        return false;
+    }
+    if (https_cron_conf_read() != 0) {
+        lock_.release();
+        return false;
+    }
+    lockHolds_ = 1;
+    return true;
+}
+
+void CronBase::unloadLocked() {
+    if (--lockHolds_ == 0) {
+        https_cron_conf_free();
+        lock_.release();
+    }
+}
+
+https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char* taskPart) {
+    std::string wanted = std::string(collection ? collection : "") + (taskPart ? taskPart : "");
+    https_cron_conf_list* first = nullptr;
+    https_cron_conf_list** tail = &first;
+    for (https_cron_conf_list* job = https_cron_conf_get_list(); job; job = job->next) {
+        const char* name = job->name;
+        // With a task part the whole name must be equal; without one, the
+        // collection part of the name.
+        size_t compared = taskPart ? strlen(name) : static_cast<size_t>(getTaskType(name) - name);
+        if (compared != wanted.size() || strncmp(name, wanted.c_str(), compared) != 0) {
+            continue;
+        }
+        auto* node = static_cast<https_cron_conf_list*>(INTsystem_malloc(sizeof(https_cron_conf_list)));
+        if (!node) {
+            break;
+        }
+        *node = {job->name, job->obj, nullptr};
+        *tail = node;
+        tail = &node->next;
+    }
+    return first;
+}
+
+https_cron_conf_list* CronBase::get_cron_objs(const char* collection, const char* taskPart) {
+    if (!loadLocked()) {
+        setCronErrMsg(CONFIG_FAILED);
+        return nullptr;
+    }
+    https_cron_conf_list* list = matchingJobs(collection, taskPart);
+    if (!list) {
+        unloadLocked();
+    }
+    return list;
+}
+
+void CronBase::free_cron_objs(https_cron_conf_list* list) {
+    if (list) {
+        freeNodes(list);
+        unloadLocked();
+    }
+}
+
+int CronBase::nextNumberLoaded(const char* collection, const char* taskPart) {
+    long largest = 1;
+    https_cron_conf_list* list = matchingJobs(collection, taskPart);
+    for (https_cron_conf_list* job = list; job; job = job->next) {
+        largest = std::max(largest, jobNumber(job->name));
+    }
+    bool matched = list != nullptr;
+    freeNodes(list);
+    return matched ? static_cast<int>(largest) + 1 : 1;
+}
+
+int CronBase::getNextNumber(const char* collection, const char* taskType) {
+    if (!loadLocked()) {
+        return 1;
+    }
+    int number = nextNumberLoaded(collection, taskType);
+    unloadLocked();
+    return number;
+}
+
+int CronBase::editCronEntry(const char* collection, const char* taskType, char* time, int days, char* pattern,
+                            const char* encoding, int recursive, int isNew) {
+    time = trim(time);
+    pattern = trim(pattern);
+    if (int code = verifyTime(time)) {
+        setCronErrMsg("Invalid time.\nEnter time in 23:59 format.");
+        return code;
+    }
+    char command[CRON_COMMAND_SIZE];
+    if (int code = getCommandString(collection, taskType, pattern, encoding, recursive, command)) {
+        return code;
+    }
+    if (!loadLocked()) {
+        return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    }
+    std::string name = std::string(collection) + taskType;
+    if (isNew) {
+        name += "_" + std::to_string(nextNumberLoaded(collection, nullptr));
+    }
+    if (name.size() >= CRON_NAME_SIZE) {
+        unloadLocked();
+        return refuse(CRON_TOO_LONG, "The name of the schedule is too long.");
+    }
+    char dayText[CRON_DAYS_SIZE];
+    formatDays(days, dayText);
+    https_cron_conf_obj* record =
+        https_cron_conf_create_obj(name.c_str(), command, nullptr, get_vradm_var("User"), time, dayText);
+    bool written = record && https_cron_conf_set(name.c_str(), record) == 0 && https_cron_conf_write() == 0;
+    unloadLocked();
+    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+}
+
+int CronBase::removeCronEntry(const char* collection, const char* taskType) {
+    char name[CRON_NAME_SIZE];
+    getObjectName(collection, taskType, name);
+    if (!loadLocked()) {
+        return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    }
+    https_cron_conf_set(name, nullptr);
+    bool written = https_cron_conf_write() == 0;
+    unloadLocked();
+    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+}
+
+int CronBase::removeCronEntries(const char* collection) {
+    if (!loadLocked()) {
+        return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    }
+    https_cron_conf_list* list = matchingJobs(collection, nullptr);
+    bool written = true;
+    if (list) {
+        // The names belong to the loaded configuration, which each deletion
+        // changes: copy them first.
+        std::vector<std::string> names;
+        for (https_cron_conf_list* job = list; job; job = job->next) {
+            names.emplace_back(job->name);
+        }
+        for (const std::string& name : names) {
+            https_cron_conf_set(name.c_str(), nullptr);
+        }
+        written = https_cron_conf_write() == 0;
+    }
+    freeNodes(list);
+    unloadLocked();
+    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+}

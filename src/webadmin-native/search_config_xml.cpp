@@ -1,0 +1,187 @@
+#include "webadmin-native/search_config_xml.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "adminserv/report_error.h"
+#include "adminserv/server_xml.h"
+
+using namespace xercesc;
+
+namespace {
+
+constexpr char WHERE[] = "srchutil::getVSNode";
+constexpr int XML_PATH_SIZE = 1024;
+
+/// Element and attribute names are ASCII.
+std::u16string xmlName(const char* name) {
+    return std::u16string(name, name + strlen(name));
+}
+
+/// The text in UTF-8; "" when it cannot be transcoded.
+std::string utf8(const XMLCh* text) {
+    if (!text) {
+        return std::string();
+    }
+    try {
+        TranscodeToStr transcoded(text, "UTF-8");
+        return std::string(reinterpret_cast<const char*>(transcoded.str()), transcoded.length());
+    } catch (...) {
+        return std::string();
+    }
+}
+
+/// One use of the XML library: initialised while the object lives.
+class XmlPlatform {
+public:
+    XmlPlatform() {
+        try {
+            XMLPlatformUtils::Initialize();
+            ready_ = true;
+        } catch (...) {
+            ready_ = false;
+        }
+    }
+    ~XmlPlatform() {
+        if (ready_) {
+            XMLPlatformUtils::Terminate();
+        }
+    }
+    XmlPlatform(const XmlPlatform&) = delete;
+    XmlPlatform& operator=(const XmlPlatform&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    bool ready_;
+};
+
+/// Keeps the first fatal error of a parse; the parser ignores validity errors.
+class FatalErrorKeeper : public HandlerBase {
+public:
+    void fatalError(const SAXParseException& error) override {
+        if (first_.empty()) {
+            first_ = utf8(error.getMessage()) + " (line " + std::to_string(error.getLineNumber()) + ")";
+        }
+    }
+
+    const std::string& first() const { return first_; }
+
+private:
+    std::string first_;
+};
+
+bool hasId(const DOMElement* element, const char* id) {
+    return srchutil::attributeOf(element, "id") == id;
+}
+
+}  // namespace
+
+/// A parsed server configuration; the parser owns the document.
+class ServerXmlDocument {
+public:
+    /// Parses the file; NULL after reporting why it could not.
+    static std::shared_ptr<const ServerXmlDocument> load(const char* path);
+
+    const DOMDocument* document() const { return parser_ ? parser_->getDocument() : nullptr; }
+
+private:
+    XmlPlatform platform_;  // first in, last out: the parser needs the library
+    std::unique_ptr<XercesDOMParser> parser_;
+};
+
+std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* path) {
+    std::shared_ptr<ServerXmlDocument> loaded(new (std::nothrow) ServerXmlDocument());
+    if (!loaded) {
+        return nullptr;
+    }
+    if (!loaded->platform_.ready()) {
+        report_error(SYSTEM_ERROR, WHERE, "Error initializing XMLPlatformUtils");
+        return nullptr;
+    }
+    std::string problem;
+    FatalErrorKeeper errors;
+    try {
+        loaded->parser_ = std::make_unique<XercesDOMParser>();
+        loaded->parser_->setValidationScheme(XercesDOMParser::Val_Auto);
+        loaded->parser_->setDoNamespaces(false);
+        loaded->parser_->setErrorHandler(&errors);
+        loaded->parser_->parse(path);
+        problem = errors.first();
+    } catch (const XMLException& error) {
+        problem = utf8(error.getMessage());
+    } catch (const DOMException& error) {
+        problem = utf8(error.getMessage());
+    } catch (...) {
+        problem = "the parser failed";
+    }
+    if (loaded->parser_) {
+        loaded->parser_->setErrorHandler(nullptr);
+    }
+    if (problem.empty() && !loaded->document()) {
+        problem = "no document";
+    }
+    if (!problem.empty()) {
+        std::string text = std::string("Error parsing ") + path + ": " + problem;
+        report_error(SYSTEM_ERROR, WHERE, text.c_str());
+        return nullptr;
+    }
+    return loaded;
+}
+
+DOM_Node getVSNode() {
+    const char* serverNames = getenv("SERVER_NAMES");
+    const char* classId = getenv("CLASS_NAME");
+    const char* vsId = getenv("VS_ID");
+    char path[XML_PATH_SIZE];
+    if (!classId || !vsId || getServerXmlPath(serverNames, 1, path, sizeof path) != 0) {
+        return DOM_Node();
+    }
+    std::shared_ptr<const ServerXmlDocument> loaded = ServerXmlDocument::load(path);
+    if (!loaded) {
+        return DOM_Node();
+    }
+    DOMNodeList* classes = loaded->document()->getElementsByTagName(xmlName("VSCLASS").c_str());
+    for (XMLSize_t i = 0; classes && i < classes->getLength(); ++i) {
+        auto* vsClass = static_cast<const DOMElement*>(classes->item(i));
+        if (!hasId(vsClass, classId)) {
+            continue;
+        }
+        // Only the first class of that id is searched.
+        for (const DOMElement* vs : srchutil::childElements(vsClass, "VS")) {
+            if (hasId(vs, vsId)) {
+                return DOM_Node(loaded, vs);
+            }
+        }
+        break;
+    }
+    return DOM_Node();
+}
+
+namespace srchutil {
+
+std::string attributeOf(const DOMElement* element, const char* name) {
+    return utf8(element->getAttribute(xmlName(name).c_str()));
+}
+
+std::vector<const DOMElement*> childElements(const DOMElement* element, const char* name) {
+    std::u16string wanted = xmlName(name);
+    std::vector<const DOMElement*> children;
+    for (const DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling()) {
+        if (XMLString::equals(child->getTagName(), wanted.c_str())) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+}  // namespace srchutil

@@ -1,0 +1,134 @@
+#include "webadmin-native/stats_util.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nspr/prinit.h>
+#include <nspr/prio.h>
+#include <nspr/private/pprio.h>
+
+#include "foundation/file_handles.h"
+#include "webcore/pblock.h"
+#include "webcore/plist.h"
+#include "webcore/stats_xml.h"
+#include "webcore/util.h"
+
+namespace {
+
+constexpr size_t STATS_PATH_SIZE = 1024;
+
+/// Owns an open NSPR file.
+class NsprFile {
+public:
+    explicit NsprFile(PRFileDesc* file) : file_(file) {}
+    ~NsprFile() {
+        if (file_) {
+            PR_Close(file_);
+        }
+    }
+    NsprFile(const NsprFile&) = delete;
+    NsprFile& operator=(const NsprFile&) = delete;
+
+    PRFileDesc* get() const { return file_; }
+    /// Cuts the file at the current position, so a shorter new text leaves
+    /// nothing of an older, longer one behind.
+    bool truncateHere() const {
+        PRInt64 end = PR_Seek64(file_, 0, PR_SEEK_CUR);
+        return end >= 0 && ftruncate(PR_FileDesc2NativeHandle(file_), end) == 0;
+    }
+
+private:
+    PRFileDesc* file_;
+};
+
+/// Starts NSPR once. Its start-up ignores SIGPIPE, and the process that
+/// loaded this library (a JVM) keeps its own handler for it.
+void startNspr() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        struct sigaction pipeAction;
+        sigaction(SIGPIPE, nullptr, &pipeAction);
+        PR_Init(PR_USER_THREAD, PR_PRIORITY_NORMAL, 0);
+        sigaction(SIGPIPE, &pipeAction, nullptr);
+    });
+}
+
+/// Opens an existing file for rewriting (never creating it); says so on standard output when it cannot.
+PRFileDesc* openForRewrite(const char* path) {
+    startNspr();
+    PRFileDesc* file = PR_Open(path, PR_RDWR, 0);
+    if (!file) {
+        printf("Could not open file %s for read/write", path);
+        fflush(stdout);
+    }
+    return file;
+}
+
+}  // namespace
+
+void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
+    char path[STATS_PATH_SIZE];
+    INTutil_snprintf(path, sizeof path, "%s/zktstats.%s", dir, instance);
+    void* mapping = nullptr;
+    UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (file && fstat(file.get(), &status) == 0 && status.st_size > 0) {
+        *size = static_cast<size_t>(status.st_size);
+        mapping = mmap(nullptr, *size, PROT_READ, MAP_SHARED, file.get(), 0);
+    }
+    if (!mapping || mapping == MAP_FAILED) {
+        fprintf(stderr, "Error accessing %s (%s)\n", path, strerror(errno));
+        return nullptr;
+    }
+    return mapping;
+}
+
+int StatsUtil::writeStatsXml(const char* xmlPath, const char* instance, const char* dtd, const char* statsDir) {
+    if (!xmlPath || !instance || !dtd || !statsDir) {
+        return 0;
+    }
+    NsprFile file(openForRewrite(xmlPath));
+    if (!file.get()) {
+        return 0;
+    }
+    if (!getenv("QRTH_SERVER_HOME")) {
+        printf("Environment variable QRTH_SERVER_HOME not set");
+        fflush(stdout);
+        return 0;
+    }
+    size_t size = 0;
+    void* stats = openZKTStats(statsDir, instance, &size);
+    if (!stats) {
+        printf("Opening statistics file for web server instance %s failed", instance);
+        fflush(stdout);
+        return 0;
+    }
+    pblock* block = INTpblock_create(2);
+    INTpblock_nvinsert("thread", "disable", block);
+    INTpblock_nvinsert("dtd", dtd, block);
+    PList_t list = param_Add_PBlock(0, 0, block);
+    int written = write_stats_xml(file.get(), stats, list);
+    munmap(stats, size);
+    INTpblock_free(block);
+    PListDestroy(list);
+    return written >= 0 && file.truncateHere() ? 1 : 0;
+}
+
+int StatsUtil::writeStatsDtd(const char* path) {
+    if (!path) {
+        return 0;
+    }
+    NsprFile file(openForRewrite(path));
+    if (!file.get()) {
+        return 0;
+    }
+    return write_stats_dtd(file.get()) == 0 && file.truncateHere() ? 1 : 0;
+}

@@ -1,0 +1,115 @@
+// The built plug-in loaded into a real 389 directory server, asked over LDAP.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "digest_exop_client.h"
+#include "directory_server.h"
+#include "digestauth-plugin/rfc2617_example.h"
+
+namespace {
+
+using digesttest::describe;
+using digesttest::ExopClient;
+using digesttest::ExopOutcome;
+
+const char* const kResponseOid = "2.16.840.1.113730.3.5.9";
+const char* const kRfcResponse = digesttest::kRfc2617Response;
+
+/// Users below an entry of their own: mufasa with the RFC 2617 example's password in the
+/// reversibly stored nsmultiplexorcredentials, checker who may compare mufasa's
+/// attributes, outsider who may not, and plain without the attribute.
+class DigestServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new dirtest::ServerView;
+        base_ = "ou=" + dirtest::uniqueName("digest") + "," + dirtest::facts().userSuffix;
+        server_->removeTree(base_);
+        std::string checker = "uid=checker," + base_;
+        // The attribute is not in the schema: an ACI may not name it, so "*" it is.
+        std::string aci = "(targetattr=\"*\")(version 3.0; acl \"digest checkers\"; allow (compare) userdn=\"ldap:///" +
+                          checker + "\";)";
+        ASSERT_EQ(server_->add(base_, {{"objectClass", "organizationalUnit"}, {"ou", base_.substr(3, base_.find(',') - 3)},
+                                       {"aci", aci}}),
+                  LDAP_SUCCESS);
+        addUser("mufasa", {{"objectClass", "extensibleObject"}, {"nsmultiplexorcredentials", "Circle Of Life"},
+                           {"description", "Circle Of Life"}});
+        addUser("checker");
+        addUser("outsider");
+        addUser("plain");
+    }
+
+    static void TearDownTestSuite() {
+        server_->removeTree(base_);
+        delete server_;
+    }
+
+    static void addUser(const std::string& uid, const dirtest::Attributes& extra = {}) {
+        dirtest::Attributes attributes{{"objectClass", "inetOrgPerson"}, {"uid", uid}, {"cn", uid}, {"sn", uid},
+                                       {"userPassword", uid + "-password"}};
+        attributes.insert(attributes.end(), extra.begin(), extra.end());
+        ASSERT_EQ(server_->add(dn(uid), attributes), LDAP_SUCCESS) << uid;
+    }
+
+    static std::string dn(const std::string& uid) { return "uid=" + uid + "," + base_; }
+
+    static std::string request(const std::string& first = "") {
+        return digesttest::rfc2617Request(dn("mufasa"), first);
+    }
+
+    static ExopOutcome ask(const std::string& requester, const std::string& value) {
+        ExopClient client(dirtest::facts().url, requester.empty() ? "" : dn(requester),
+                          requester.empty() ? "" : requester + "-password");
+        EXPECT_TRUE(client.ok()) << "bind as " << requester << ": " << client.bindCode();
+        return client.send(DIGESTAUTH_OID, value);
+    }
+
+    static dirtest::ServerView* server_;
+    static std::string base_;
+};
+
+dirtest::ServerView* DigestServer::server_ = nullptr;
+std::string DigestServer::base_;
+
+TEST_F(DigestServer, Outcomes) {
+    const struct {
+        const char* what;
+        std::string requester;
+        std::string value;
+        int code;
+        const char* responseValue;
+    } cases[] = {
+        {"matching response", "checker", request(), LDAP_SUCCESS, kRfcResponse},
+        {"other response", "checker", request("cresponse=00000000000000000000000000000000"),
+         LDAP_INVALID_CREDENTIALS, "Digest failure."},
+        {"missing parameter", "checker", request("realm="), LDAP_INVALID_CREDENTIALS,
+         "digest-pugin received invalid parameters"},
+        {"no such entry", "checker", request("dn=uid%3Dnobody," + base_), LDAP_NO_SUCH_OBJECT, "Entry not found."},
+        {"no such attribute", "checker", request("dn=" + dn("plain")), LDAP_INAPPROPRIATE_AUTH, "Entry not found."},
+        {"hashed attribute", "checker", request("passattr=userPassword"), LDAP_INAPPROPRIATE_AUTH, "Entry not found."},
+        {"plain attribute", "checker", request("passattr=description"), LDAP_INAPPROPRIATE_AUTH, "Entry not found."},
+        {"anonymous requester", "", request(), LDAP_INSUFFICIENT_ACCESS, "Entry not found."},
+        {"requester without rights", "outsider", request(), LDAP_INSUFFICIENT_ACCESS, "Entry not found."},
+    };
+    for (const auto& c : cases) {
+        ExopOutcome outcome = ask(c.requester, c.value);
+        EXPECT_EQ(outcome.code, c.code) << c.what << ": " << describe(outcome);
+        EXPECT_EQ(outcome.responseOid.value_or("(none)"), kResponseOid) << c.what << ": " << describe(outcome);
+        EXPECT_EQ(outcome.responseValue.value_or("(none)"), c.responseValue) << c.what << ": " << describe(outcome);
+        EXPECT_EQ(outcome.errorText, "operation complete") << c.what;
+    }
+}
+
+TEST_F(DigestServer, PasswordIsStoredReversibly) {
+    auto stored = server_->read(dn("mufasa"))["nsmultiplexorcredentials"];
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].rfind("{AES-", 0), 0u) << stored[0];
+}
+
+TEST_F(DigestServer, RootMayAsk) {
+    ExopClient client(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
+    ExopOutcome outcome = client.send(DIGESTAUTH_OID, request());
+    EXPECT_EQ(outcome.code, LDAP_SUCCESS) << describe(outcome);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "file_modes.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
+#include "web-preinstall/install_copy.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+std::string copyMessage(const std::string& source, const std::string& destination, mode_t mode) {
+    const char* message = httpconf_copy(source.c_str(), destination.c_str(), mode);
+    return message ? message : "";
+}
+
+TEST(Copy, CopiesTheBytesWithTheModeUnderMask022) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) {
+        bytes += static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(writeFile(dir.file("big"), bytes));
+    ASSERT_TRUE(writeFile(dir.file("empty"), ""));
+    ASSERT_TRUE(writeFile(dir.file("old"), "old and longer than the new"));
+    mode_t callerMask = umask(077);
+    EXPECT_EQ(copyMessage(dir.file("big"), dir.file("copy"), 0777), "");
+    EXPECT_EQ(copyMessage(dir.file("empty"), dir.file("old"), 0640), "");
+    EXPECT_EQ(umask(callerMask), 077u) << "the caller's mask changed";
+    EXPECT_EQ(readFile(dir.file("copy")), bytes);
+    EXPECT_EQ(modeOf(dir.file("copy")), 0755u);
+    EXPECT_EQ(readFile(dir.file("old")), "");
+    EXPECT_EQ(modeOf(dir.file("old")), 0640u);
+}
+
+TEST(Copy, RefusesWithTheReason) {
+    TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("source"), "keep me"));
+    ASSERT_TRUE(writeFile(dir.file("outside"), "outside"));
+    ASSERT_EQ(symlink(dir.file("outside").c_str(), dir.file("planted").c_str()), 0);
+    ASSERT_EQ(link(dir.file("source").c_str(), dir.file("hardlink").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("source").c_str(), dir.file("alias").c_str()), 0);
+    const struct {
+        std::string source;
+        std::string destination;
+        std::string message;
+    } cases[] = {
+        {dir.file("missing"), dir.file("x"), "Cannot open " + dir.file("missing") + " for reading (No such file or directory)"},
+        {dir.path(), dir.file("x"), dir.path() + " is not a regular file"},
+        {dir.file("source"), dir.file("no/such"), "Cannot open file " + dir.file("no/such") + " for writing (No such file or directory)"},
+        {dir.file("source"), dir.file("planted"), "Cannot open file " + dir.file("planted") + " for writing (Too many levels of symbolic links)"},
+        {dir.file("source"), dir.file("source"), "Cannot open file " + dir.file("source") + " for writing (it is the file being copied)"},
+        {dir.file("source"), dir.file("hardlink"), "Cannot open file " + dir.file("hardlink") + " for writing (it is the file being copied)"},
+        {dir.file("alias"), dir.file("source"), "Cannot open file " + dir.file("source") + " for writing (it is the file being copied)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(copyMessage(c.source, c.destination, 0644), c.message);
+    }
+    EXPECT_EQ(readFile(dir.file("source")), "keep me");
+    EXPECT_EQ(readFile(dir.file("outside")), "outside");
+    EXPECT_FALSE(testsupport::fileExists(dir.file("x")));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cron_fixture.h"
+#include "support/child_process.h"
+#include "support/isolation.h"
+#include "webadmin-native/cron_base.h"
+
+namespace {
+
+TEST(CronTime, CodesInOrder) {
+    const struct {
+        const char* time;
+        int code;
+    } cases[] = {
+        {"23:59", 0}, {"00:00", 0}, {"24:00", -4}, {"7:30", -1}, {"07-30", -2},
+        {"0a:30", -3}, {"12:60", -5}, {"", -1}, {nullptr, -1}, {"12:3x", -3},
+    };
+    CronBase cron;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cron.verifyTime(c.time), c.code) << (c.time ? c.time : "(null)");
+    }
+}
+
+TEST(CronDays, NamesTheSetBits) {
+    const struct {
+        int mask;
+        const char* text;
+    } cases[] = {
+        {65, "Sun Sat"}, {33, "Sun Fri "}, {127, "Sun Mon Tue Wed Thu Fri Sat"}, {0, ""}, {2, "Mon "},
+    };
+    CronBase cron;
+    for (const auto& c : cases) {
+        char text[CRON_DAYS_SIZE];
+        cron.formatDays(c.mask, text);
+        EXPECT_STREQ(text, c.text) << c.mask;
+    }
+}
+
+TEST(CronTaskType, FindsTheTaskPartWithinTheName) {
+    const struct {
+        const char* name;
+        const char* taskPart;
+    } cases[] = {
+        {"docsUpdate", "Update"},
+        {"docsReindex_2", "Reindex_2"},
+        {"docsUpdate_12", "Update_12"},
+        {"x_1", "_1"},
+        {"mailbox_3", "_3"},
+        {"Reindex_4", "Reindex_4"},
+        {"plain", ""},
+    };
+    CronBase cron;
+    for (const auto& c : cases) {
+        EXPECT_STREQ(cron.getTaskType(c.name), c.taskPart) << c.name;
+    }
+    EXPECT_EQ(cron.getTaskType(""), nullptr);
+    EXPECT_EQ(cron.getTaskType(nullptr), nullptr);
+}
+
+TEST(CronTrim, CutsWhiteSpaceOnBothSides) {
+    CronBase cron;
+    char text[] = "  07:30 \t\n";
+    EXPECT_STREQ(cron.trim(text), "07:30");
+    EXPECT_EQ(cron.trim(nullptr), nullptr);
+}
+
+TEST(CronCommand, BuildsTheReindexAndUpdateLines) {
+    CronBase cron;
+    cron.setRoot("/srv/root");
+    cron.setInstance("https-web1");
+    cron.setVs("vs1");
+    char command[CRON_COMMAND_SIZE];
+    EXPECT_EQ(cron.getCommandString("docs", "Update_2", "*.html", "UTF-8", 1, command), 0);
+    EXPECT_STREQ(command, "/srv/root/bin/https/bin/searchadmin adddocs -instance https-web1 -vs vs1 -collection docs"
+                          " -pattern \"*.html\" -enc UTF-8 -recursive true ");
+    EXPECT_EQ(cron.getCommandString("docs", "Reindex_3", nullptr, nullptr, 0, command), 0);
+    EXPECT_STREQ(command,
+                 "/srv/root/bin/https/bin/searchadmin reindexcoll -instance https-web1 -vs vs1 -collection docs");
+}
+
+TEST(CronCommand, ReadsTheUpdateOptionsBack) {
+    const struct {
+        const char* command;
+        const char* pattern;
+        const char* encoding;
+        int recursive;
+    } cases[] = {
+        {"x adddocs -collection d -pattern \"*.html\" -enc UTF-8 -recursive true ", "*.html", "UTF-8", 1},
+        {"x adddocs -pattern \"a -enc b\" -enc latin1 -recursive TRUE", "a -enc b", "latin1", 1},
+        {"x adddocs -pattern \"\" -enc UTF-8 -recursive false ", "", "UTF-8", 0},
+        {"x adddocs -pattern \"open-ended", "open-ended", "", 0},
+        {"x reindexcoll -instance i -vs v -collection d", "", "", 0},
+        {"x adddocs -pattern plain -enc", "plain", "", 0},
+    };
+    CronBase cron;
+    for (const auto& c : cases) {
+        char pattern[CRON_COMMAND_SIZE] = "stale";
+        char encoding[CRON_COMMAND_SIZE] = "stale";
+        int recursive = 7;
+        cron.parseCommand(c.command, pattern, encoding, recursive);
+        EXPECT_STREQ(pattern, c.pattern) << c.command;
+        EXPECT_STREQ(encoding, c.encoding) << c.command;
+        EXPECT_EQ(recursive, c.recursive) << c.command;
+    }
+}
+
+using CronJobs = CronFixture;
+
+TEST_F(CronJobs, MatchesJobNamesExactly) {
+    writeJobs({"docsReindex_1", "docsUpdate_12", "docs2Update_5", "docUpdate_1", "docsUpdate_1"});
+    CronBase cron;
+    EXPECT_EQ(jobNames(cron, "docs", nullptr),
+              (std::vector<std::string>{"docsReindex_1", "docsUpdate_12", "docsUpdate_1"}));
+    EXPECT_EQ(jobNames(cron, "docs", "Update_1"), std::vector<std::string>{"docsUpdate_1"});
+    EXPECT_EQ(jobNames(cron, "docs", "Update_"), std::vector<std::string>{});
+    EXPECT_EQ(jobNames(cron, "nothing", nullptr), std::vector<std::string>{});
+}
+
+TEST_F(CronJobs, NumbersAcrossTheCollection) {
+    CronBase cron;
+    EXPECT_EQ(cron.getNextNumber("docs", nullptr), 1);
+    writeJobs({"docsReindex_1", "docsUpdate_3", "docs2Reindex_9"});
+    EXPECT_EQ(cron.getNextNumber("docs", nullptr), 4);
+    EXPECT_EQ(cron.getNextNumber("docs2", nullptr), 10);
+
+    placeCron(cron);
+    char time[] = " 02:15 ";
+    char pattern[] = "*.txt";
+    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 65, pattern, "UTF-8", 0, 1), 0);
+    EXPECT_EQ(jobNames(cron, "docs", nullptr),
+              (std::vector<std::string>{"docsReindex_1", "docsUpdate_3", "docsReindex_4"}));
+}
+
+TEST_F(CronJobs, EditThenParseGivesTheValuesBack) {
+    CronBase cron;
+    placeCron(cron);
+    char time[] = "23:05";
+    char pattern[] = "  docs/*.html ";
+    ASSERT_EQ(cron.editCronEntry("docs", "Update", time, 33, pattern, "ISO-8859-1", 1, 1), 0);
+    char time2[] = "06:00";
+    char pattern2[] = "*.pdf";
+    ASSERT_EQ(cron.editCronEntry("docs", "Update_1", time2, 2, pattern2, "UTF-8", 0, 0), 0);
+
+    https_cron_conf_list* list = cron.get_cron_objs("docs", "Update_1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->next, nullptr);
+    EXPECT_STREQ(list->obj->user, "webadmin");
+    EXPECT_STREQ(list->obj->start_time, "06:00");
+    EXPECT_STREQ(list->obj->days, "Mon ");
+    EXPECT_EQ(list->obj->dir, nullptr);
+    char readPattern[CRON_COMMAND_SIZE];
+    char readEncoding[CRON_COMMAND_SIZE];
+    int recursive = -1;
+    cron.parseCommand(list->obj->command, readPattern, readEncoding, recursive);
+    cron.free_cron_objs(list);
+    EXPECT_STREQ(readPattern, "*.pdf");
+    EXPECT_STREQ(readEncoding, "UTF-8");
+    EXPECT_EQ(recursive, 0);
+    EXPECT_EQ(jobNames(cron, "docs", nullptr), std::vector<std::string>{"docsUpdate_1"});
+}
+
+TEST_F(CronJobs, RemovesOneOrAllJobsOfACollection) {
+    writeJobs({"docsReindex_1", "docsUpdate_2", "docs2Update_3"});
+    CronBase cron;
+    EXPECT_EQ(cron.removeCronEntry("docs", "Update_2"), 0);
+    EXPECT_EQ(jobNames(cron, "docs", nullptr), std::vector<std::string>{"docsReindex_1"});
+    EXPECT_EQ(cron.removeCronEntries("docs"), 0);
+    EXPECT_EQ(jobNames(cron, "docs", nullptr), std::vector<std::string>{});
+    EXPECT_EQ(jobNames(cron, "docs2", nullptr), std::vector<std::string>{"docs2Update_3"});
+
+    // Without jobs of the collection nothing is written.
+    std::string before = cronText();
+    ASSERT_TRUE(testsupport::writeFile(cronPath(), before + "\n# kept as it is\n"));
+    EXPECT_EQ(cron.removeCronEntries("docs"), 0);
+    EXPECT_EQ(cronText(), before + "\n# kept as it is\n");
+}
+
+TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
+    writeJobs({"docsReindex_1"});
+    std::string before = cronText();
+    // Readable by nobody, though its directory lets nobody replace it.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+    ASSERT_EQ(chown(cronPath().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(cronPath().c_str(), 0200), 0);
+    auto result = testsupport::runInChild([] {
+        if (!testsupport::becomeNobody()) {
+            return 9;
+        }
+        CronBase cron;
+        placeCron(cron);
+        char time[] = "01:00";
+        char pattern[] = "";
+        int edited = cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1);
+        printf("%s\n", cron.getCronErrMsg());
+        int removed = cron.removeCronEntries("docs");
+        return edited == CRON_CONFIG_FAILED && removed == CRON_CONFIG_FAILED ? 0 : 1;
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "The schedule configuration could not be read or written.\n");
+    ASSERT_EQ(chmod(cronPath().c_str(), 0644), 0);
+    EXPECT_EQ(cronText(), before);
+}
+
+TEST_F(CronJobs, ABadTimeWritesNothing) {
+    CronBase cron;
+    placeCron(cron);
+    char time[] = "24:00";
+    char pattern[] = "";
+    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -4);
+    EXPECT_STREQ(cron.getCronErrMsg(), "Invalid time.\nEnter time in 23:59 format.");
+    EXPECT_FALSE(testsupport::fileExists(cronPath()));
+}
+
+}  // namespace

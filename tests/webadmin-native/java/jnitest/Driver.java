@@ -1,0 +1,98 @@
+package jnitest;
+
+import com.tarvik.web.admin.util.CronUtil;
+import com.tarvik.web.admin.util.DavUtil;
+import com.tarvik.web.admin.util.MiscUtil;
+import com.tarvik.web.admin.util.StatsUtil;
+import com.tarvik.web.search.util.ShexpUtil;
+import java.io.BufferedReader;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * Calls the native methods as the administration server does. Each input
+ * line is a method name and its arguments, separated by tabs ("<null>" for a
+ * null string); each call prints its result as "=" lines after whatever the
+ * library itself printed.
+ */
+public class Driver {
+    public static void main(String[] args) throws Exception {
+        BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
+        String line;
+        while ((line = in.readLine()) != null) {
+            String[] words = line.split("\t", -1);
+            String[] a = new String[words.length];
+            for (int i = 0; i < words.length; ++i) {
+                a[i] = words[i].equals("<null>") ? null : words[i];
+            }
+            for (String result : call(a)) {
+                System.out.print("=" + result + "\n");
+            }
+            System.out.flush();
+        }
+    }
+
+    static List<String> call(String[] a) throws Exception {
+        switch (a[0]) {
+        case "writeStatsDtd":
+            return List.of(String.valueOf(StatsUtil.writeStatsDtd(a[1])));
+        case "writeStatsXml":
+            return List.of(String.valueOf(StatsUtil.writeStatsXml(a[1], a[2], a[3], a[4])));
+        case "changeOwner":
+            MiscUtil.changeOwner(a[1], a[2]);
+            return List.of("done");
+        case "validateUser":
+            return List.of(String.valueOf(MiscUtil.validateUser(a[1])));
+        case "validateGroup":
+            return List.of(String.valueOf(MiscUtil.validateGroup(a[1])));
+        case "getNativeLockInfo": {
+            String[] lines = new DavUtil().getNativeLockInfo(a[1], a[2]);
+            return lines == null ? List.of("null") : Arrays.asList(lines);
+        }
+        case "expireLock":
+            return List.of(String.valueOf(new DavUtil().expireLock(a[1], a[2], a[3])));
+        case "match":
+            return List.of(String.valueOf(ShexpUtil.match(a[1], a[2])));
+        case "removeCronEntries":
+            CronUtil.removeCronEntries(a[1], a[2]);
+            return List.of("done");
+        case "parallel":
+            return parallel(Integer.parseInt(a[1]), Arrays.copyOfRange(a, 2, a.length));
+        default:
+            return List.of("unknown " + a[0]);
+        }
+    }
+
+    /** The same call on several threads at once; "same" when every thread got the first thread's answer. */
+    static List<String> parallel(int threads, String[] call) throws Exception {
+        List<String> expected = call(call);
+        List<Thread> started = new ArrayList<>();
+        boolean[] differs = new boolean[threads];
+        for (int t = 0; t < threads; ++t) {
+            final int index = t;
+            Thread thread = new Thread(() -> {
+                try {
+                    for (int round = 0; round < 50; ++round) {
+                        differs[index] |= !call(call).equals(expected);
+                    }
+                } catch (Exception e) {
+                    differs[index] = true;
+                }
+            });
+            thread.start();
+            started.add(thread);
+        }
+        for (Thread thread : started) {
+            thread.join();
+        }
+        for (boolean d : differs) {
+            if (d) {
+                return List.of("differs");
+            }
+        }
+        return List.of("same");
+    }
+}
