@@ -18,7 +18,7 @@ SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build-bench}
 
 cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON \
-    -DBUILD_TESTING=OFF -DSUBSYSTEMS="foundation;installcore" >/dev/null
+    -DBUILD_TESTING=OFF -DSUBSYSTEMS="foundation;directory;dialogs;installcore" >/dev/null
 cmake --build "$BUILD_DIR" --target extract_bench >/dev/null
 DRIVER=$BUILD_DIR/bench/extract_bench
 
