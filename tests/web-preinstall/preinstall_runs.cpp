@@ -51,6 +51,10 @@ int freePort() {
     return HeldPort().port();
 }
 
+const char* preinstallProgram() {
+    return WEB_PREINSTALL;
+}
+
 Workspace::Workspace() {
     chmod(dir_.path().c_str(), 0777);
     mkdir(serverRoot().c_str(), 0777);

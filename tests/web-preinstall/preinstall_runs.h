@@ -27,6 +27,9 @@ private:
 /// A port that was free a moment ago.
 int freePort();
 
+/// The built web-preinstall program.
+const char* preinstallProgram();
+
 /// A work directory that the user nobody may use as well, holding the install
 /// cache "cache.inf" and a server root "root".
 class Workspace {
