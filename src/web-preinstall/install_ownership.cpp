@@ -96,6 +96,21 @@ char* findOwner(const char* user, uid_t& uid, gid_t& gid) {
     return formatError("Could not get system info about user %s", user ? user : "(null)");
 }
 
+/// Only root changes owners: for anyone else nothing happens and nothing is reported.
+/// change(uid, gid) gives NULL or the message of its failure.
+template <typename Change>
+char* changeOwnerTo(const char* user, Change change) {
+    if (geteuid() != 0) {
+        return nullptr;
+    }
+    uid_t uid;
+    gid_t gid;
+    if (char* message = findOwner(user, uid, gid)) {
+        return message;
+    }
+    return change(uid, gid);
+}
+
 }  // namespace
 
 char* httpconf_checkuser(const char* user) {
@@ -111,34 +126,23 @@ char* httpconf_checkuser(const char* user) {
 }
 
 char* chownDir(const char* user, const char* directory) {
-    if (geteuid() != 0) {
+    return changeOwnerTo(user, [directory](uid_t uid, gid_t gid) -> char* {
+        TreeFailure failure;
+        if (!directory || chownTree(directory, uid, gid, failure) != 0) {
+            return formatError("Could not change ownership of %s (%s)...",
+                               directory ? failure.path.c_str() : "(null)",
+                               errorText(directory ? failure.error : EINVAL));
+        }
         return nullptr;
-    }
-    uid_t uid;
-    gid_t gid;
-    if (char* message = findOwner(user, uid, gid)) {
-        return message;
-    }
-    TreeFailure failure;
-    if (!directory || chownTree(directory, uid, gid, failure) != 0) {
-        return formatError("Could not change ownership of %s (%s)...", directory ? failure.path.c_str() : "(null)",
-                           errorText(directory ? failure.error : EINVAL));
-    }
-    return nullptr;
+    });
 }
 
 char* chownFile(const char* user, const char* file) {
-    if (geteuid() != 0) {
+    return changeOwnerTo(user, [file](uid_t uid, gid_t gid) -> char* {
+        if (!file || fchownat(AT_FDCWD, file, uid, gid, AT_SYMLINK_NOFOLLOW) != 0) {
+            return formatError("Could not change ownership of %s (%s)...", file ? file : "(null)",
+                               errorText(file ? errno : EINVAL));
+        }
         return nullptr;
-    }
-    uid_t uid;
-    gid_t gid;
-    if (char* message = findOwner(user, uid, gid)) {
-        return message;
-    }
-    if (!file || fchownat(AT_FDCWD, file, uid, gid, AT_SYMLINK_NOFOLLOW) != 0) {
-        return formatError("Could not change ownership of %s (%s)...", file ? file : "(null)",
-                           errorText(file ? errno : EINVAL));
-    }
-    return nullptr;
+    });
 }
