@@ -51,6 +51,7 @@ public:
     /// exploded from their raw bytes.
     ReadStatus read(const MemberInfo& info, const MemberSink& sink);
 
+    const std::string& path() const { return path_; }
     /// libzip's text for the last failure.
     const std::string& error() const { return error_; }
 

@@ -3,6 +3,7 @@
 
 #include "installcore/unzip_hooks.h"
 #include "installcore/unzip_member_output.h"
+#include "installcore/worker_pool.h"
 #include "support/child_process.h"
 
 #include <cerrno>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace unziptest {
+
+/// TEST_WORKERS=N runs every extraction and removal of the test program on N threads.
+inline const bool workersFromEnvironment = [] {
+    if (const char* count = getenv("TEST_WORKERS")) {
+        setWorkerCount(static_cast<unsigned>(atoi(count)));
+    }
+    return true;
+}();
 
 inline std::string fixturesDir() {
     const char* dir = getenv("FIXTURES_DIR");
