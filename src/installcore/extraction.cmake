@@ -8,6 +8,7 @@ add_library(unzip_extractor STATIC
     ${CMAKE_CURRENT_LIST_DIR}/explode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_archive.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_arguments.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unzip_compressed_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_entry_flags.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_extractor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_hook_fields.cpp

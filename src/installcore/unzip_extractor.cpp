@@ -34,10 +34,11 @@ mode_t currentCreationMask() {
     return mask;
 }
 
-// Members in flight per worker, and the uncompressed bytes in flight at most
-// (on disk, in temporary files; a larger member goes alone).
-constexpr size_t kInFlightPerWorker = 4;
+// Members in flight per worker, and their compressed bytes held in memory at
+// most; a member larger than a share of that is inflated by the calling thread.
+constexpr size_t kInFlightPerWorker = 8;
 constexpr uint64_t kInFlightBytes = 64 << 20;
+constexpr uint64_t kLargestForWorker = 8 << 20;
 
 bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -54,7 +55,6 @@ ArchiveExtractor::ArchiveExtractor(ZipArchive& archive, TargetTree& tree, const 
       targetPath_(trimmedTarget(targetPath)),
       creationMask_(currentCreationMask()),
       workers_(workerCountFor(archive.memberCount())),
-      archives_(archive, workers_),
       pool_(workers_) {}
 
 void ArchiveExtractor::run() {
@@ -166,19 +166,20 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractFile(const MemberInfo& info, 
 
 ArchiveExtractor::Outcome ArchiveExtractor::inflateInTurn(std::unique_ptr<InflatingMember> member) {
     InflatingMember* job = member.get();
-    inFlightBytes_ += job->info.size;
     inFlightPaths_.insert(job->relativePath);
     inFlight_.push_back(std::move(member));
-    pool_.submit([this, job](unsigned worker) {
-        std::string error;
-        if (ZipArchive* archive = archives_.forWorker(worker, error)) {
-            job->inflate(*archive, cancelled_);
+    if (!goesToWorker(job->info)) {
+        job->inflate(archive_);
+    } else {
+        inFlightBytes_ += job->info.compressedSize;
+        job->status = archive_.readCompressed(job->info, job->compressed);
+        if (job->status == ReadStatus::ok) {
+            pool_.submit([this, job](unsigned) { job->inflateCompressed(cancelled_); });
         } else {
-            job->status = ReadStatus::badData;
-            job->readError = error;
+            job->readError = archive_.error();
+            job->done = true;
         }
-        job->done = true;
-    });
+    }
     placeInflated(false);
     return stopped_ ? Outcome::stop : Outcome::done;
 }
@@ -196,7 +197,9 @@ void ArchiveExtractor::placeInflated(bool all) {
         if (placeInflatedMember(front) == Outcome::stop) {
             stopped_ = true;
         }
-        inFlightBytes_ -= front.info.size;
+        if (goesToWorker(front.info)) {
+            inFlightBytes_ -= front.info.compressedSize;
+        }
         inFlightPaths_.erase(front.relativePath);
         inFlight_.pop_front();
     }
@@ -219,6 +222,11 @@ ArchiveExtractor::Outcome ArchiveExtractor::placeInflatedMember(InflatingMember&
     }
     memberDone(member.hookPath, member.info);
     return Outcome::done;
+}
+
+bool ArchiveExtractor::goesToWorker(const MemberInfo& info) const {
+    return pool_.size() > 1 && (info.method == ZIP_CM_STORE || info.method == ZIP_CM_DEFLATE) &&
+           info.compressedSize <= kLargestForWorker;
 }
 
 bool ArchiveExtractor::meetsInFlight(const MemberPath& path) const {

@@ -21,8 +21,9 @@
 /// CRC-32 matched; directories get their permissions and times at the end,
 /// deepest first, so that their contents can still be written.
 ///
-/// File members are inflated by a pool of workers, a bounded number at once,
-/// while this thread walks the tree and calls fileBegin for the next ones;
+/// Stored and deflated file members are read out of the archive by this
+/// thread and inflated by a pool of workers, a bounded number at once, while
+/// this thread walks the tree and calls fileBegin for the next ones;
 /// this thread alone puts them in place, calls fileEnd and reports, in member
 /// order. Before a directory, a link, a message or a member whose path meets
 /// one in flight, every member in flight is put in place first, so the hooks
@@ -57,8 +58,10 @@ private:
     Outcome writeFailure(const std::string& hookPath, int error);
     void applyDirectoryAttributes();
 
-    /// Hands the member to the workers, then puts in place those whose turn has come.
+    /// Inflates the member, on a worker when it is worth it, then puts in place
+    /// the members whose turn has come.
     Outcome inflateInTurn(std::unique_ptr<InflatingMember> member);
+    bool goesToWorker(const MemberInfo& info) const;
     /// Puts in place, in member order, the members in flight that are done;
     /// waits for more while too many are in flight, or for all with `all`.
     void placeInflated(bool all);
@@ -80,7 +83,6 @@ private:
     std::vector<DirectoryAttributes> directories_;
 
     unsigned workers_;
-    WorkerArchives archives_;
     std::deque<std::unique_ptr<InflatingMember>> inFlight_;
     std::unordered_set<std::string> inFlightPaths_;
     uint64_t inFlightBytes_ = 0;

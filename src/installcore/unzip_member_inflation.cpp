@@ -1,46 +1,42 @@
 #include "installcore/unzip_member_inflation.h"
 
-#include "installcore/unzip_report.h"
+#include "installcore/unzip_compressed_data.h"
 
 #include <cerrno>
 
-void InflatingMember::inflate(ZipArchive& archive, const std::atomic<bool>& cancelled) {
+template <typename Read>
+void InflatingMember::writeOut(Read read, const std::atomic<bool>* cancelled) {
     if (!entry.createFile(directory.get())) {
         writeError = errno;
-        return;
-    }
-    status = archive.read(info, [&](const unsigned char* data, size_t size) {
-        if (cancelled) {
+    } else {
+        status = read([&](const unsigned char* data, size_t size) {
+            if (cancelled && *cancelled) {
+                return false;
+            }
+            if (entry.write(data, size)) {
+                return true;
+            }
+            writeError = errno;
             return false;
+        });
+        if (status == ReadStatus::ok && crcMatches() && !entry.finishFile(permissions, info.modified)) {
+            writeError = errno;
         }
-        if (entry.write(data, size)) {
-            return true;
-        }
-        writeError = errno;
-        return false;
-    });
-    if (status != ReadStatus::ok) {
-        readError = archive.error();
-    } else if (crcMatches() && !entry.finishFile(permissions, info.modified)) {
-        writeError = errno;
     }
+    compressed = std::vector<unsigned char>();
+    done = true;
 }
 
-WorkerArchives::WorkerArchives(ZipArchive& callers, unsigned workers)
-    : callers_(callers), own_(workers), shared_(workers == 1) {}
+void InflatingMember::inflate(ZipArchive& archive) {
+    writeOut(
+        [&](const MemberSink& sink) {
+            ReadStatus read = archive.read(info, sink);
+            readError = archive.error();
+            return read;
+        },
+        nullptr);
+}
 
-ZipArchive* WorkerArchives::forWorker(unsigned worker, std::string& error) {
-    if (shared_) {
-        return &callers_;
-    }
-    std::unique_ptr<ZipArchive>& archive = own_[worker];
-    if (!archive) {
-        auto opened = std::make_unique<ZipArchive>();
-        if (opened->open(callers_.path()) != kUnzipOk) {
-            error = opened->error();
-            return nullptr;
-        }
-        archive = std::move(opened);
-    }
-    return archive.get();
+void InflatingMember::inflateCompressed(const std::atomic<bool>& cancelled) {
+    writeOut([&](const MemberSink& sink) { return decompressMember(info, compressed, sink, readError); }, &cancelled);
 }

@@ -6,12 +6,11 @@
 #include "installcore/unzip_member_output.h"
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
-/// One member on its way: set up by the calling thread, inflated by a
-/// worker, then put in place by the calling thread.
+/// One member on its way: set up by the calling thread, inflated there or
+/// by a worker, then put in place by the calling thread.
 struct InflatingMember {
     MemberInfo info;
     std::string hookPath;
@@ -19,31 +18,24 @@ struct InflatingMember {
     std::string name;          // its last component
     UniqueFd directory;        // where it goes
     mode_t permissions = 0;
+    std::vector<unsigned char> compressed;  // read out of the archive for a worker
 
-    // Filled by the worker; read once `done` is set.
+    // Filled by whoever inflates it; read once `done` is set.
     TemporaryEntry entry;
     ReadStatus status = ReadStatus::ok;
     std::string readError;
     int writeError = 0;  // errno of a failed create, write or close
     std::atomic<bool> done{false};
 
-    /// Creates the temporary file, streams the member into it and, when its
-    /// CRC-32 matches, closes it with its permissions and time. A set `cancelled`
-    /// stops the stream.
-    void inflate(ZipArchive& archive, const std::atomic<bool>& cancelled);
+    /// Streams the member out of the archive into its temporary file.
+    void inflate(ZipArchive& archive);
+    /// Decompresses `compressed` into the temporary file; a set `cancelled` stops it.
+    void inflateCompressed(const std::atomic<bool>& cancelled);
     bool crcMatches() const { return entry.crc() == info.crc; }
-};
-
-/// One archive handle per worker (libzip handles are not shared between
-/// threads), opened on the worker's first member; worker 0 alone uses the caller's.
-class WorkerArchives {
-public:
-    WorkerArchives(ZipArchive& callers, unsigned workers);
-    /// The worker's handle; NULL when it cannot be opened, with error saying why.
-    ZipArchive* forWorker(unsigned worker, std::string& error);
 
 private:
-    ZipArchive& callers_;
-    std::vector<std::unique_ptr<ZipArchive>> own_;
-    bool shared_;
+    /// Creates the temporary file, writes what `read` streams and, when the
+    /// CRC-32 matches, closes it with its permissions and time.
+    template <typename Read>
+    void writeOut(Read read, const std::atomic<bool>* cancelled);
 };

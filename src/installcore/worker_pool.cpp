@@ -71,22 +71,30 @@ void WorkerPool::submit(Job job) {
         job(0);
         return;
     }
+    bool idle;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
+        idle = idleWorkers_ > 0;
     }
-    queued_.notify_one();
+    if (idle) {
+        queued_.notify_one();
+    }
 }
 
 void WorkerPool::waitUntil(const std::function<bool()>& done) {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++waiters_;
     finished_.wait(lock, done);
+    --waiters_;
 }
 
 void WorkerPool::work(unsigned worker) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        ++idleWorkers_;
         queued_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+        --idleWorkers_;
         if (jobs_.empty()) {
             return;
         }
@@ -95,6 +103,8 @@ void WorkerPool::work(unsigned worker) {
         lock.unlock();
         job(worker);
         lock.lock();
-        finished_.notify_all();
+        if (waiters_ > 0) {
+            finished_.notify_all();
+        }
     }
 }

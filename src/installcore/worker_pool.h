@@ -44,5 +44,7 @@ private:
     std::condition_variable finished_;
     std::deque<Job> jobs_;
     bool closing_ = false;
+    unsigned idleWorkers_ = 0;  // waiting for a job
+    unsigned waiters_ = 0;      // in waitUntil
     std::vector<std::thread> threads_;
 };
