@@ -7,6 +7,9 @@
 namespace {
 
 constexpr size_t kItemsWorthSharing = 16;
+// Jobs queued before an idle worker is woken: a wake costs the submitting
+// thread more than a small job. waitUntil wakes them for fewer.
+constexpr size_t kJobsPerWake = 4;
 
 std::atomic<unsigned> forcedCount{0};
 
@@ -75,7 +78,7 @@ void WorkerPool::submit(Job job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
-        idle = idleWorkers_ > 0;
+        idle = idleWorkers_ > 0 && jobs_.size() >= kJobsPerWake;
     }
     if (idle) {
         queued_.notify_one();
@@ -84,6 +87,9 @@ void WorkerPool::submit(Job job) {
 
 void WorkerPool::waitUntil(const std::function<bool()>& done) {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (!jobs_.empty()) {
+        queued_.notify_all();
+    }
     ++waiters_;
     finished_.wait(lock, done);
     --waiters_;

@@ -31,6 +31,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     unsigned size() const { return count_; }
+    /// Queues the job. Idle workers are woken once a few jobs are queued, or
+    /// by waitUntil or the destructor.
     void submit(Job job);
     /// Returns once done() holds; it is checked again each time a job ends.
     void waitUntil(const std::function<bool()>& done);
