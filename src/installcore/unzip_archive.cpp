@@ -13,14 +13,6 @@ constexpr uint16_t kExtendedTimestampId = 0x5455;
 constexpr uint16_t kLargeWindowFlag = 2;
 constexpr uint16_t kLiteralTreeFlag = 4;
 
-std::string libzipText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
 /// The modification time of the extended timestamp field, when the member has one.
 bool extendedModificationTime(zip_t* zip, uint64_t index, time_t& modified) {
     zip_uint16_t length = 0;
@@ -35,6 +27,14 @@ bool extendedModificationTime(zip_t* zip, uint64_t index, time_t& modified) {
 }
 
 }  // namespace
+
+std::string libzipText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
 
 int ZipArchive::open(const std::string& path) {
     int code = 0;

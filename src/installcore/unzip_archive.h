@@ -35,6 +35,9 @@ enum class ReadStatus {
     refused,        ///< the sink asked to stop
 };
 
+/// libzip's text for one of its error codes.
+std::string libzipText(int code);
+
 /// Takes decompressed bytes; false stops reading.
 using MemberSink = std::function<bool(const unsigned char* data, size_t size)>;
 

@@ -7,14 +7,6 @@ namespace {
 
 constexpr size_t kOutputChunk = 256 * 1024;
 
-std::string libzipText(int code) {
-    zip_error_t zipError;
-    zip_error_init_with_code(&zipError, code);
-    std::string text = zip_error_strerror(&zipError);
-    zip_error_fini(&zipError);
-    return text;
-}
-
 /// Hands a chunk on, checking it against the recorded size.
 ReadStatus deliver(const MemberInfo& info, const unsigned char* data, size_t size, uint64_t& delivered,
                    const MemberSink& sink, std::string& error) {

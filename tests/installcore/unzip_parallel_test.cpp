@@ -48,13 +48,6 @@ std::map<std::string, std::string> treeOf(const std::string& dir) {
     return tree;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 }  // namespace
 
 TEST(UnzipParallel, EightWorkersGiveTheTreeAndFileLogOfOne) {
@@ -71,7 +64,7 @@ TEST(UnzipParallel, EightWorkersGiveTheTreeAndFileLogOfOne) {
     std::map<std::string, std::string> tree = treeOf(one.root());
     EXPECT_EQ(tree.size(), kSmallMembers + 3u + 3u);
     EXPECT_EQ(treeOf(eight.root()), tree);
-    EXPECT_EQ(replaced(eight.log(), eight.root(), "ROOT"), replaced(one.log(), one.root(), "ROOT"));
+    EXPECT_EQ(unziptest::substitute(eight.log(), eight.root(), "ROOT"), unziptest::substitute(one.log(), one.root(), "ROOT"));
 
     // Removal by the log on eight workers leaves what one leaves: the log's own directory.
     EXPECT_EQ(second->removeFiles(eight.root().c_str()), 0);

@@ -29,6 +29,14 @@ inline std::string fixturesDir() {
     return std::string(dir ? dir : "tests/fixtures") + "/installcore";
 }
 
+/// The text with every key replaced by value.
+inline std::string substitute(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
 /// Writes the crafted archive `name` (see crafted_zips.py) to path.
 inline void makeCraftedZip(const std::string& name, const std::string& path) {
     testsupport::ChildResult made =
