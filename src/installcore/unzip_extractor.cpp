@@ -68,7 +68,8 @@ void ArchiveExtractor::run() {
         MemberInfo info;
         if (!archive_.describe(index, info)) {
             if (placeAllInFlight()) {
-                report_.fail(kUnzipMemberError, "cannot read member " + std::to_string(index) + ": " + archive_.error());
+                report_.fail(kUnzipMemberError,
+                             "cannot read member " + std::to_string(index) + ": " + archive_.error());
             }
             continue;
         }

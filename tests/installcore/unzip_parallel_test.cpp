@@ -64,7 +64,8 @@ TEST(UnzipParallel, EightWorkersGiveTheTreeAndFileLogOfOne) {
     std::map<std::string, std::string> tree = treeOf(one.root());
     EXPECT_EQ(tree.size(), kSmallMembers + 3u + 3u);
     EXPECT_EQ(treeOf(eight.root()), tree);
-    EXPECT_EQ(unziptest::substitute(eight.log(), eight.root(), "ROOT"), unziptest::substitute(one.log(), one.root(), "ROOT"));
+    EXPECT_EQ(unziptest::substitute(eight.log(), eight.root(), "ROOT"),
+              unziptest::substitute(one.log(), one.root(), "ROOT"));
 
     // Removal by the log on eight workers leaves what one leaves: the log's own directory.
     EXPECT_EQ(second->removeFiles(eight.root().c_str()), 0);
