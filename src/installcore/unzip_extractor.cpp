@@ -152,11 +152,17 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractFile(const MemberInfo& info, 
         return Outcome::done;
     }
     auto member = std::make_unique<InflatingMember>();
-    member->directory.reset(fcntl(tree_.directoryFd(), F_DUPFD_CLOEXEC, 0));
-    if (!member->directory) {
-        int error = errno;
-        return placeAllInFlight() ? writeFailure(hookPath, error) : Outcome::stop;
+    std::vector<std::string> directory(path.components.begin(), path.components.end() - 1);
+    if (!memberDirectory_ || directory != memberDirectoryPath_) {
+        auto fd = std::make_shared<UniqueFd>(fcntl(tree_.directoryFd(), F_DUPFD_CLOEXEC, 0));
+        if (!*fd) {
+            int error = errno;
+            return placeAllInFlight() ? writeFailure(hookPath, error) : Outcome::stop;
+        }
+        memberDirectory_ = std::move(fd);
+        memberDirectoryPath_ = std::move(directory);
     }
+    member->directory = memberDirectory_;
     member->info = info;
     member->hookPath = hookPath;
     member->relativePath = joinComponents(path.components, path.components.size());
@@ -218,7 +224,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::placeInflatedMember(InflatingMember&
     if (member.status != ReadStatus::ok || !member.crcMatches()) {
         return readFailure(member.status, member.hookPath, member.entry.crc(), member.info.crc, member.readError);
     }
-    if (!placeEntry(member.entry, member.directory.get(), member.name, member.hookPath)) {
+    if (!placeEntry(member.entry, member.directory->get(), member.name, member.hookPath)) {
         return Outcome::failed;
     }
     memberDone(member.hookPath, member.info);

@@ -87,5 +87,8 @@ private:
     std::unordered_set<std::string> inFlightPaths_;
     uint64_t inFlightBytes_ = 0;
     std::atomic<bool> cancelled_{false};
+    // The directory of the last file member, as its members in flight hold it.
+    std::shared_ptr<const UniqueFd> memberDirectory_;
+    std::vector<std::string> memberDirectoryPath_;
     WorkerPool pool_;  // last: its workers end before what they use goes
 };

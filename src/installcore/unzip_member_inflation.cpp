@@ -6,7 +6,7 @@
 
 template <typename Read>
 void InflatingMember::writeOut(Read read, const std::atomic<bool>* cancelled) {
-    if (!entry.createFile(directory.get())) {
+    if (!entry.createFile(directory->get())) {
         writeError = errno;
     } else {
         status = read([&](const unsigned char* data, size_t size) {

@@ -6,6 +6,7 @@
 #include "installcore/unzip_member_output.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct InflatingMember {
     std::string hookPath;
     std::string relativePath;  // the member's components joined
     std::string name;          // its last component
-    UniqueFd directory;        // where it goes
+    std::shared_ptr<const UniqueFd> directory;  // where it goes, shared by the members of one directory
     mode_t permissions = 0;
     std::vector<unsigned char> compressed;  // read out of the archive for a worker
 
