@@ -14,6 +14,7 @@
 #include "foundation/path_names.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
+#include "installcore/file_removal_workers.h"
 #include "installcore/installed_tree.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
@@ -97,9 +98,9 @@ int Product::removeFiles(const char* serverRoot) {
     if (const char* destination = get("Destination")) {
         bases.push_back(destination);
     }
+    std::vector<std::string> paths;
+    std::vector<std::string> relatives;
     InstalledTree tree(bases);
-    std::vector<std::string> directories;
-    std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
         const std::string* base = tree.baseOf(path);
@@ -111,9 +112,16 @@ int Product::removeFiles(const char* serverRoot) {
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
             continue;
         }
-        if (tree.removeUnlessDirectory(path) == InstalledTree::Removal::directory &&
-            !info()->listContains(PKG_KEEPDIRS, relative.c_str()) && remembered.insert(path).second) {
-            directories.push_back(path);
+        paths.push_back(std::move(path));
+        relatives.push_back(std::move(relative));
+    }
+    std::vector<InstalledTree::Removal> removals = removeUnlessDirectories(bases, paths);
+    std::vector<std::string> directories;
+    std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
+    for (size_t index = 0; index < paths.size(); ++index) {
+        if (removals[index] == InstalledTree::Removal::directory &&
+            !info()->listContains(PKG_KEEPDIRS, relatives[index].c_str()) && remembered.insert(paths[index]).second) {
+            directories.push_back(paths[index]);
         }
     }
     unlink(logPath->c_str());

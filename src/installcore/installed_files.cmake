@@ -6,6 +6,7 @@ add_library(installcore_files STATIC
     ${CMAKE_CURRENT_LIST_DIR}/file_backup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_removal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_removal_workers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installed_tree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_install.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_untar.cpp

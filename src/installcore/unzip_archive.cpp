@@ -13,14 +13,6 @@ constexpr uint16_t kExtendedTimestampId = 0x5455;
 constexpr uint16_t kLargeWindowFlag = 2;
 constexpr uint16_t kLiteralTreeFlag = 4;
 
-std::string libzipText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
 /// The modification time of the extended timestamp field, when the member has one.
 bool extendedModificationTime(zip_t* zip, uint64_t index, time_t& modified) {
     zip_uint16_t length = 0;
@@ -35,6 +27,14 @@ bool extendedModificationTime(zip_t* zip, uint64_t index, time_t& modified) {
 }
 
 }  // namespace
+
+std::string libzipText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
 
 int ZipArchive::open(const std::string& path) {
     int code = 0;
@@ -71,6 +71,7 @@ bool ZipArchive::describe(uint64_t index, MemberInfo& info) {
     info.name = st.name;
     info.crc = st.crc;
     info.size = st.size;
+    info.compressedSize = st.comp_size;
     info.method = st.comp_method;
     info.encrypted = st.encryption_method != ZIP_EM_NONE;
     if (!extendedModificationTime(zip_.get(), index, info.modified.tv_sec)) {
@@ -131,6 +132,30 @@ ReadStatus ZipArchive::read(const MemberInfo& info, const MemberSink& sink) {
     if (delivered != info.size) {
         error_ = "less data than recorded";
         return ReadStatus::badData;
+    }
+    return ReadStatus::ok;
+}
+
+ReadStatus ZipArchive::readCompressed(const MemberInfo& info, std::vector<unsigned char>& bytes) {
+    ZipFile file(zip_fopen_index(zip_.get(), info.index, ZIP_FL_COMPRESSED));
+    if (!file) {
+        return fail(zip_get_error(zip_.get()));
+    }
+    bytes.resize(info.compressedSize);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        zip_int64_t n = zip_fread(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            return fail(zip_file_get_error(file.get()));
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    if (got != bytes.size()) {
+        error_ = libzipText(ZIP_ER_EOF);
+        return ReadStatus::unexpectedEnd;
     }
     return ReadStatus::ok;
 }

@@ -20,6 +20,7 @@ struct MemberInfo {
     mode_t permissions = 0;        ///< the 0777 bits from a Unix archive, else 0666 (0777 for directories)
     uint32_t crc = 0;
     uint64_t size = 0;             ///< uncompressed
+    uint64_t compressedSize = 0;
     uint16_t method = 0;
     bool encrypted = false;
     struct timespec modified = {};
@@ -33,6 +34,9 @@ enum class ReadStatus {
     noMemory,
     refused,        ///< the sink asked to stop
 };
+
+/// libzip's text for one of its error codes.
+std::string libzipText(int code);
 
 /// Takes decompressed bytes; false stops reading.
 using MemberSink = std::function<bool(const unsigned char* data, size_t size)>;
@@ -50,7 +54,10 @@ public:
     /// Stored and deflated members are read by libzip, imploded ones
     /// exploded from their raw bytes.
     ReadStatus read(const MemberInfo& info, const MemberSink& sink);
+    /// Reads the member's stored bytes as they are, compressed, into bytes.
+    ReadStatus readCompressed(const MemberInfo& info, std::vector<unsigned char>& bytes);
 
+    const std::string& path() const { return path_; }
     /// libzip's text for the last failure.
     const std::string& error() const { return error_; }
 

@@ -34,6 +34,12 @@ mode_t currentCreationMask() {
     return mask;
 }
 
+// Members in flight per worker, and their compressed bytes held in memory at
+// most; a member larger than a share of that is inflated by the calling thread.
+constexpr size_t kInFlightPerWorker = 8;
+constexpr uint64_t kInFlightBytes = 64 << 20;
+constexpr uint64_t kLargestForWorker = 8 << 20;
+
 bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
@@ -47,16 +53,24 @@ ArchiveExtractor::ArchiveExtractor(ZipArchive& archive, TargetTree& tree, const 
       hooks_(hooks),
       report_(report),
       targetPath_(trimmedTarget(targetPath)),
-      creationMask_(currentCreationMask()) {}
+      creationMask_(currentCreationMask()),
+      workers_(workerCountFor(archive.memberCount())),
+      pool_(workers_) {}
 
 void ArchiveExtractor::run() {
     uint64_t count = archive_.memberCount();
     uint64_t unsupported = 0;
-    for (uint64_t index = 0; index < count; ++index) {
+    for (uint64_t index = 0; index < count && !stopped_; ++index) {
+        if (interruptHeld() && !placeAllInFlight()) {
+            break;
+        }
         deliverHeldInterrupt();
         MemberInfo info;
         if (!archive_.describe(index, info)) {
-            report_.fail(kUnzipMemberError, "cannot read member " + std::to_string(index) + ": " + archive_.error());
+            if (placeAllInFlight()) {
+                report_.fail(kUnzipMemberError,
+                             "cannot read member " + std::to_string(index) + ": " + archive_.error());
+            }
             continue;
         }
         Outcome outcome = extract(info);
@@ -67,6 +81,11 @@ void ArchiveExtractor::run() {
             ++unsupported;
         }
     }
+    if (stopped_) {
+        dropInFlight();
+    } else {
+        placeAllInFlight();
+    }
     if (count > 0 && unsupported == count) {
         report_.raise(kUnzipNothingExtractable);
     }
@@ -75,6 +94,11 @@ void ArchiveExtractor::run() {
 
 ArchiveExtractor::Outcome ArchiveExtractor::extract(const MemberInfo& info) {
     MemberPath path = checkMemberName(info.name);
+    bool plainFile = path.verdict == MemberPath::Verdict::ok && info.kind == MemberKind::file && !info.encrypted &&
+                     (info.method == ZIP_CM_STORE || info.method == ZIP_CM_DEFLATE || info.method == ZIP_CM_IMPLODE);
+    if ((!plainFile || meetsInFlight(path)) && !placeAllInFlight()) {
+        return Outcome::stop;
+    }
     switch (path.verdict) {
     case MemberPath::Verdict::empty:
         if (info.kind == MemberKind::directory) {
@@ -127,32 +151,108 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractFile(const MemberInfo& info, 
     if (skippedByHook(hookPath, info)) {
         return Outcome::done;
     }
-    TemporaryEntry entry;
-    if (!entry.createFile(tree_.directoryFd())) {
-        return writeFailure(hookPath, errno);
-    }
-    int writeError = 0;
-    ReadStatus status = archive_.read(info, [&](const unsigned char* data, size_t size) {
-        if (entry.write(data, size)) {
-            return true;
+    auto member = std::make_unique<InflatingMember>();
+    std::vector<std::string> directory(path.components.begin(), path.components.end() - 1);
+    if (!memberDirectory_ || directory != memberDirectoryPath_) {
+        auto fd = std::make_shared<UniqueFd>(fcntl(tree_.directoryFd(), F_DUPFD_CLOEXEC, 0));
+        if (!*fd) {
+            int error = errno;
+            return placeAllInFlight() ? writeFailure(hookPath, error) : Outcome::stop;
         }
-        writeError = errno;
-        return false;
-    });
-    if (status == ReadStatus::refused) {
-        return writeFailure(hookPath, writeError);
+        memberDirectory_ = std::move(fd);
+        memberDirectoryPath_ = std::move(directory);
     }
-    if (status != ReadStatus::ok || entry.crc() != info.crc) {
-        return readFailure(status, hookPath, entry.crc(), info.crc);
+    member->directory = memberDirectory_;
+    member->info = info;
+    member->hookPath = hookPath;
+    member->relativePath = joinComponents(path.components, path.components.size());
+    member->name = path.components.back();
+    member->permissions = info.permissions & ~creationMask_;
+    return inflateInTurn(std::move(member));
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::inflateInTurn(std::unique_ptr<InflatingMember> member) {
+    InflatingMember* job = member.get();
+    inFlightPaths_.insert(job->relativePath);
+    inFlight_.push_back(std::move(member));
+    if (!goesToWorker(job->info)) {
+        job->inflate(archive_);
+    } else {
+        inFlightBytes_ += job->info.compressedSize;
+        job->status = archive_.readCompressed(job->info, job->compressed);
+        if (job->status == ReadStatus::ok) {
+            pool_.submit([this, job](unsigned) { job->inflateCompressed(cancelled_); });
+        } else {
+            job->readError = archive_.error();
+            job->done = true;
+        }
     }
-    if (!entry.finishFile(info.permissions & ~creationMask_, info.modified)) {
-        return writeFailure(hookPath, errno);
+    placeInflated(false);
+    return stopped_ ? Outcome::stop : Outcome::done;
+}
+
+void ArchiveExtractor::placeInflated(bool all) {
+    while (!inFlight_.empty() && !stopped_) {
+        InflatingMember& front = *inFlight_.front();
+        bool mustWait = all || inFlight_.size() > kInFlightPerWorker * workers_ || inFlightBytes_ > kInFlightBytes;
+        if (!front.done) {
+            if (!mustWait) {
+                return;
+            }
+            pool_.waitUntil([&front] { return front.done.load(); });
+        }
+        if (placeInflatedMember(front) == Outcome::stop) {
+            stopped_ = true;
+        }
+        if (goesToWorker(front.info)) {
+            inFlightBytes_ -= front.info.compressedSize;
+        }
+        inFlightPaths_.erase(front.relativePath);
+        inFlight_.pop_front();
     }
-    if (!placeEntry(entry, path.components.back(), hookPath)) {
+}
+
+bool ArchiveExtractor::placeAllInFlight() {
+    placeInflated(true);
+    return !stopped_;
+}
+
+ArchiveExtractor::Outcome ArchiveExtractor::placeInflatedMember(InflatingMember& member) {
+    if (member.writeError != 0 || member.status == ReadStatus::refused) {
+        return writeFailure(member.hookPath, member.writeError);
+    }
+    if (member.status != ReadStatus::ok || !member.crcMatches()) {
+        return readFailure(member.status, member.hookPath, member.entry.crc(), member.info.crc, member.readError);
+    }
+    if (!placeEntry(member.entry, member.directory->get(), member.name, member.hookPath)) {
         return Outcome::failed;
     }
-    memberDone(hookPath, info);
+    memberDone(member.hookPath, member.info);
     return Outcome::done;
+}
+
+bool ArchiveExtractor::goesToWorker(const MemberInfo& info) const {
+    return pool_.size() > 1 && (info.method == ZIP_CM_STORE || info.method == ZIP_CM_DEFLATE) &&
+           info.compressedSize <= kLargestForWorker;
+}
+
+bool ArchiveExtractor::meetsInFlight(const MemberPath& path) const {
+    for (size_t count = 1; count <= path.components.size() && !inFlightPaths_.empty(); ++count) {
+        if (inFlightPaths_.count(joinComponents(path.components, count))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ArchiveExtractor::dropInFlight() {
+    cancelled_ = true;
+    for (const auto& member : inFlight_) {
+        pool_.waitUntil([&member] { return member->done.load(); });
+    }
+    inFlight_.clear();
+    inFlightPaths_.clear();
+    inFlightBytes_ = 0;
 }
 
 ArchiveExtractor::Outcome ArchiveExtractor::extractLink(const MemberInfo& info, const MemberPath& path,
@@ -168,7 +268,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractLink(const MemberInfo& info, 
     });
     uint32_t crc = static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const unsigned char*>(target.data()), target.size()));
     if (status != ReadStatus::ok || crc != info.crc) {
-        return readFailure(status, hookPath, crc, info.crc);
+        return readFailure(status, hookPath, crc, info.crc, archive_.error());
     }
     if (!linkStaysInside(target, path.components.size() - 1)) {
         report_.fail(kUnzipMemberError, "refusing " + hookPath + " -> " + target + ": the link leaves the target directory");
@@ -185,7 +285,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractLink(const MemberInfo& info, 
         return writeFailure(hookPath, errno);
     }
     const std::string& name = path.components.back();
-    if (!placeEntry(entry, name, hookPath)) {
+    if (!placeEntry(entry, tree_.directoryFd(), name, hookPath)) {
         return Outcome::failed;
     }
     struct timespec times[2] = {{0, UTIME_OMIT}, info.modified};
@@ -198,6 +298,9 @@ ArchiveExtractor::Outcome ArchiveExtractor::extractLink(const MemberInfo& info, 
 
 bool ArchiveExtractor::enterDirectory(const MemberPath& path, size_t count) {
     TargetTree::Status status = tree_.enter(path.components, count);
+    if (status != TargetTree::Status::ok && !placeAllInFlight()) {
+        return false;
+    }
     std::string where = targetPath_ + "/" + tree_.failedPath();
     switch (status) {
     case TargetTree::Status::ok:
@@ -220,8 +323,8 @@ bool ArchiveExtractor::skippedByHook(const std::string& hookPath, const MemberIn
            hooks_.fileBegin(hookPath.c_str(), hooks_.userData, info.crc, static_cast<long>(info.size)) != 0;
 }
 
-bool ArchiveExtractor::placeEntry(TemporaryEntry& entry, const std::string& name, const std::string& hookPath) {
-    int dirFd = tree_.directoryFd();
+bool ArchiveExtractor::placeEntry(TemporaryEntry& entry, int dirFd, const std::string& name,
+                                  const std::string& hookPath) {
     switch (clearWay(dirFd, name)) {
     case Clearance::clear:
         break;
@@ -249,7 +352,7 @@ void ArchiveExtractor::memberDone(const std::string& hookPath, const MemberInfo&
 }
 
 ArchiveExtractor::Outcome ArchiveExtractor::readFailure(ReadStatus status, const std::string& hookPath, uint32_t crc,
-                                                        uint32_t expectedCrc) {
+                                                        uint32_t expectedCrc, const std::string& error) {
     switch (status) {
     case ReadStatus::ok:
     case ReadStatus::badCrc:
@@ -265,7 +368,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::readFailure(ReadStatus status, const
     case ReadStatus::refused:
         break;
     }
-    report_.fail(kUnzipMemberError, hookPath + ": invalid compressed data (" + archive_.error() + ")");
+    report_.fail(kUnzipMemberError, hookPath + ": invalid compressed data (" + error + ")");
     return Outcome::failed;
 }
 

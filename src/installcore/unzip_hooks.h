@@ -18,6 +18,9 @@ struct UnzipHooks {
     /// Called once, before the work starts.
     void (*userFunction)(void);
     /// Before each member: its output path, userData, CRC-32 and size; non-zero skips the member.
+    /// Every hook runs on the calling thread in member order, but while file
+    /// members are inflated on several threads the next files may begin
+    /// before the one in flight ends (never across a directory or a link).
     int (*fileBegin)(const char* path, void* userData, unsigned long crc32, long size);
     /// After a member is in place: its path, userData, CRC-32, and whether the
     /// run had to rename a file it could not remove.

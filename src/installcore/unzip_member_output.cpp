@@ -2,6 +2,7 @@
 
 #include "installcore/unzip_signal_hooks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ constexpr int kCreateAttempts = 100;
 EntryUnlinker entryUnlinker = unlinkat;
 
 std::string temporaryName() {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     return ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
@@ -23,7 +24,7 @@ std::string temporaryName() {
 TemporaryEntry::~TemporaryEntry() {
     file_.reset();
     if (!name_.empty()) {
-        clearPendingTemporary();
+        clearPendingTemporary(signalSlot_);
         unlinkat(dirFd_, name_.c_str(), 0);
     }
 }
@@ -49,7 +50,7 @@ bool TemporaryEntry::create(int dirFd, const std::string* linkTarget) {
         if (created) {
             dirFd_ = dirFd;
             name_ = std::move(name);
-            setPendingTemporary(dirFd_, name_.c_str());
+            signalSlot_ = setPendingTemporary(dirFd_, name_.c_str());
             return true;
         }
         if (errno != EEXIST) {
@@ -89,7 +90,8 @@ bool TemporaryEntry::moveTo(const std::string& name) {
     if (renameat(dirFd_, name_.c_str(), dirFd_, name.c_str()) != 0) {
         return false;
     }
-    clearPendingTemporary();
+    clearPendingTemporary(signalSlot_);
+    signalSlot_ = -1;
     name_.clear();
     return true;
 }

@@ -38,6 +38,7 @@ private:
 
     int dirFd_ = -1;
     std::string name_;  // empty when there is nothing to remove
+    int signalSlot_ = -1;
     UniqueFd file_;
     uint32_t crc_ = 0;
     uint64_t size_ = 0;

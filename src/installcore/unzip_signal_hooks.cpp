@@ -2,6 +2,7 @@
 
 #include "installcore/unzip_report.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,14 +13,22 @@ constexpr int kHookedSignals[] = {SIGINT, SIGTERM, SIGBUS, SIGSEGV};
 void (*volatile currentHook)(int) = nullptr;
 volatile sig_atomic_t deferring = 0;
 volatile sig_atomic_t heldSignal = 0;
-volatile int pendingDirFd = -1;
-const char* volatile pendingName = nullptr;
 
-void removePendingTemporary() {
-    const char* name = pendingName;
-    if (name) {
-        pendingName = nullptr;
-        unlinkat(pendingDirFd, name, 0);
+// More than the members an extraction has in flight at once.
+constexpr int kPendingSlots = 1024;
+
+struct PendingTemporary {
+    std::atomic<int> dirFd{-1};
+    std::atomic<const char*> name{nullptr};
+};
+PendingTemporary pending[kPendingSlots];
+static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
+
+void removePendingTemporaries() {
+    for (PendingTemporary& slot : pending) {
+        if (const char* name = slot.name.exchange(nullptr)) {
+            unlinkat(slot.dirFd, name, 0);
+        }
     }
 }
 
@@ -36,7 +45,7 @@ void onSignal(int signalNumber) {
         heldSignal = signalNumber;
         return;
     }
-    removePendingTemporary();
+    removePendingTemporaries();
     handOver(signalNumber);
 }
 
@@ -75,11 +84,25 @@ void deliverHeldInterrupt() {
     }
 }
 
-void setPendingTemporary(int dirFd, const char* name) {
-    pendingDirFd = dirFd;
-    pendingName = name;
+bool interruptHeld() {
+    return heldSignal != 0;
 }
 
-void clearPendingTemporary() {
-    pendingName = nullptr;
+int setPendingTemporary(int dirFd, const char* name) {
+    for (int index = 0; index < kPendingSlots; ++index) {
+        PendingTemporary& slot = pending[index];
+        int free = -1;
+        if (slot.dirFd.compare_exchange_strong(free, dirFd)) {
+            slot.name = name;
+            return index;
+        }
+    }
+    return -1;
+}
+
+void clearPendingTemporary(int slot) {
+    if (slot >= 0) {
+        pending[slot].name = nullptr;
+        pending[slot].dirFd = -1;
+    }
 }

@@ -5,8 +5,8 @@
 
 /// While it lives, SIGINT, SIGTERM, SIGBUS and SIGSEGV go to the hook (or,
 /// without one, to the extractor's own handler, which ends the process with
-/// 80, or 3 for SIGBUS and SIGSEGV). Either way the temporary file being
-/// written is removed first. On destruction the actions that were in place
+/// 80, or 3 for SIGBUS and SIGSEGV). Either way the temporary files being
+/// written are removed first. On destruction the actions that were in place
 /// before are put back as they were.
 ///
 /// With holdInterrupts, SIGINT and SIGTERM are held back instead, so that the
@@ -31,7 +31,12 @@ private:
 /// returns lets the run go on.
 void deliverHeldInterrupt();
 
-/// Names the temporary entry being written (name in the directory dirFd), so
+/// True while an interrupt is held back.
+bool interruptHeld();
+
+/// Names a temporary entry being written (name in the directory dirFd), so
 /// that a signal removes it; the name must stay valid until it is cleared.
-void setPendingTemporary(int dirFd, const char* name);
-void clearPendingTemporary();
+/// Several threads may each name entries; returns the slot to clear, or -1
+/// when every slot is taken.
+int setPendingTemporary(int dirFd, const char* name);
+void clearPendingTemporary(int slot);

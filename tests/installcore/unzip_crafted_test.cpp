@@ -53,13 +53,6 @@ const Case kCases[] = {
     {"member_named_empty", 2, "error:  refusing \"\": a file member needs a name\n", {}, {}},
 };
 
-std::string substitute(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
-}
-
 }  // namespace
 
 TEST(UnzipCrafted, EachDamagedOrHostileArchiveGivesItsExitCodeAndLeavesNothingOutside) {
@@ -71,7 +64,7 @@ TEST(UnzipCrafted, EachDamagedOrHostileArchiveGivesItsExitCodeAndLeavesNothingOu
         const std::string target = dir.file("target");
         testsupport::ChildResult run = testsupport::runInChild([&] { return unziptest::extract(archive, target, nullptr); });
         EXPECT_EQ(run.exitCode, c.exitCode) << c.fixture;
-        EXPECT_EQ(run.out, substitute(substitute(c.message, "TARGET", target), "ARCHIVE", archive)) << c.fixture;
+        EXPECT_EQ(run.out, unziptest::substitute(unziptest::substitute(c.message, "TARGET", target), "ARCHIVE", archive)) << c.fixture;
         for (const std::string& path : c.present) {
             struct stat st;
             EXPECT_EQ(lstat((target + "/" + path).c_str(), &st), 0) << c.fixture << ": " << path;

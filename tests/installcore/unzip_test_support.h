@@ -3,6 +3,7 @@
 
 #include "installcore/unzip_hooks.h"
 #include "installcore/unzip_member_output.h"
+#include "installcore/worker_pool.h"
 #include "support/child_process.h"
 
 #include <cerrno>
@@ -15,9 +16,25 @@
 
 namespace unziptest {
 
+/// TEST_WORKERS=N runs every extraction and removal of the test program on N threads.
+inline const bool workersFromEnvironment = [] {
+    if (const char* count = getenv("TEST_WORKERS")) {
+        setWorkerCount(static_cast<unsigned>(atoi(count)));
+    }
+    return true;
+}();
+
 inline std::string fixturesDir() {
     const char* dir = getenv("FIXTURES_DIR");
     return std::string(dir ? dir : "tests/fixtures") + "/installcore";
+}
+
+/// The text with every key replaced by value.
+inline std::string substitute(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+    return text;
 }
 
 /// Writes the crafted archive `name` (see crafted_zips.py) to path.
