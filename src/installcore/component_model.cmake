@@ -1,6 +1,7 @@
 # The component model: Products over their .inf data, lists, selection and ordering.
 add_library(installcore_model STATIC
     ${CMAKE_CURRENT_LIST_DIR}/file_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/installed_file_probe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/package_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_loader.cpp

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/saturating_add.h"
@@ -21,13 +20,6 @@ ScreenEnder screenEnder = nullptr;
 void writeOut(const char* text) {
     ssize_t ignored = write(STDOUT_FILENO, text, strlen(text));
     (void)ignored;
-}
-
-/// lstat: a link that the archive installed is compared as the link itself.
-bool installedWithSize(const char* path, long size) {
-    struct stat status;
-    return lstat(path, &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) &&
-           status.st_size == size;
 }
 
 }  // namespace
@@ -59,7 +51,8 @@ void sigHandler(int signalNumber) {
 }
 
 int fileBegin(const char* path, void* userData, unsigned long crc32, long size) {
-    InstallInfo* log = userData && path ? static_cast<Product*>(userData)->fileLog() : nullptr;
+    auto* product = static_cast<Product*>(userData);
+    InstallInfo* log = product && path ? product->fileLog() : nullptr;
     if (!log) {
         return 0;
     }
@@ -73,7 +66,8 @@ int fileBegin(const char* path, void* userData, unsigned long crc32, long size) 
         return 0;
     }
     const char* recorded = log->getValue(key.c_str());
-    return recorded && fileLogCrc(crc32) == recorded && installedWithSize(path, size) ? 1 : 0;
+    // A link that the archive installed is compared as the link itself.
+    return recorded && fileLogCrc(crc32) == recorded && product->installedFiles().hasSize(path, size) ? 1 : 0;
 }
 
 void fileEnd(const char* path, void* userData, unsigned long crc32, int renamed) {

@@ -6,6 +6,7 @@
 
 #include "foundation/install_info.h"
 #include "foundation/vr_string.h"
+#include "installcore/installed_file_probe.h"
 #include "installcore/product_list.h"
 
 /// A node of a package tree. The package is the root, its children the
@@ -143,6 +144,8 @@ public:
     void setSizeKB(uint64_t kb) { sizeKB_ = kb; }
     InstallInfo* fileLog() const { return fileLog_.get(); }
     void setFileLog(std::unique_ptr<InstallInfo> fileLog) { fileLog_ = std::move(fileLog); }
+    /// Where an extraction checks that recorded files are still installed.
+    InstalledFileProbe& installedFiles() { return installedFiles_; }
     const VRString& setupDir() const { return setupDir_; }
     void setSetupDir(const VRString& directory) { setupDir_ = directory; }
 
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<InstallInfo> ownedInfo_;
     std::unique_ptr<ProductList> children_;
     std::unique_ptr<InstallInfo> fileLog_;
+    InstalledFileProbe installedFiles_;
     VRString setupDir_;
     uint64_t sizeKB_ = 0;
 };

@@ -179,6 +179,7 @@ VRString Product::unzipArchive(const char* target, const char* archive) {
         ExtractionScope scope(running);
         code = callExtractor({"setup", "-o", "-qq", archive, "-d", target}, hooks);
     }
+    installedFiles().forget();
     if (fileLog()) {
         int saved = saveFileLog(*this, running.logPath);
         int error = errno;

@@ -4,6 +4,7 @@
 #include "installcore/unzip_entry_flags.h"
 #include "installcore/unzip_report.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -26,6 +27,15 @@ bool extendedModificationTime(zip_t* zip, uint64_t index, time_t& modified) {
     return true;
 }
 
+/// libzip turns every member's DOS time into a time_t with mktime, and while
+/// TZ is unset glibc looks at /etc/localtime again at each call. Naming that
+/// same file in TZ keeps the zone and spares a system call per member.
+void settleTimeZone() {
+    if (!getenv("TZ")) {
+        setenv("TZ", ":/etc/localtime", 0);
+    }
+}
+
 }  // namespace
 
 std::string libzipText(int code) {
@@ -37,6 +47,7 @@ std::string libzipText(int code) {
 }
 
 int ZipArchive::open(const std::string& path) {
+    settleTimeZone();
     int code = 0;
     zip_.reset(zip_open(path.c_str(), ZIP_RDONLY, &code));
     if (zip_) {
@@ -141,10 +152,13 @@ ReadStatus ZipArchive::readCompressed(const MemberInfo& info, std::vector<unsign
     if (!file) {
         return fail(zip_get_error(zip_.get()));
     }
-    bytes.resize(info.compressedSize);
+    size_t wanted = static_cast<size_t>(info.compressedSize);
+    if (bytes.size() < wanted) {
+        bytes.resize(wanted);
+    }
     size_t got = 0;
-    while (got < bytes.size()) {
-        zip_int64_t n = zip_fread(file.get(), bytes.data() + got, bytes.size() - got);
+    while (got < wanted) {
+        zip_int64_t n = zip_fread(file.get(), bytes.data() + got, wanted - got);
         if (n < 0) {
             return fail(zip_file_get_error(file.get()));
         }
@@ -153,7 +167,7 @@ ReadStatus ZipArchive::readCompressed(const MemberInfo& info, std::vector<unsign
         }
         got += static_cast<size_t>(n);
     }
-    if (got != bytes.size()) {
+    if (got != wanted) {
         error_ = libzipText(ZIP_ER_EOF);
         return ReadStatus::unexpectedEnd;
     }

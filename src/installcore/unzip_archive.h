@@ -54,7 +54,8 @@ public:
     /// Stored and deflated members are read by libzip, imploded ones
     /// exploded from their raw bytes.
     ReadStatus read(const MemberInfo& info, const MemberSink& sink);
-    /// Reads the member's stored bytes as they are, compressed, into bytes.
+    /// Reads the member's stored bytes as they are, compressed, into the
+    /// first info.compressedSize bytes of `bytes`, which only ever grows.
     ReadStatus readCompressed(const MemberInfo& info, std::vector<unsigned char>& bytes);
 
     const std::string& path() const { return path_; }

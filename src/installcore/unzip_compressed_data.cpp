@@ -1,6 +1,7 @@
 #include "installcore/unzip_compressed_data.h"
 
 #include <algorithm>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -18,12 +19,13 @@ ReadStatus deliver(const MemberInfo& info, const unsigned char* data, size_t siz
     return size == 0 || sink(data, size) ? ReadStatus::ok : ReadStatus::refused;
 }
 
-ReadStatus copyStored(const MemberInfo& info, const std::vector<unsigned char>& compressed, const MemberSink& sink,
+ReadStatus copyStored(const MemberInfo& info, const unsigned char* compressed, const MemberSink& sink,
                       std::string& error) {
     uint64_t delivered = 0;
-    for (size_t at = 0; at < compressed.size(); at += kOutputChunk) {
-        size_t size = std::min(kOutputChunk, compressed.size() - at);
-        if (ReadStatus status = deliver(info, compressed.data() + at, size, delivered, sink, error);
+    size_t stored = static_cast<size_t>(info.compressedSize);
+    for (size_t at = 0; at < stored; at += kOutputChunk) {
+        size_t size = std::min(kOutputChunk, stored - at);
+        if (ReadStatus status = deliver(info, compressed + at, size, delivered, sink, error);
             status != ReadStatus::ok) {
             return status;
         }
@@ -45,16 +47,16 @@ struct Inflater {
     Inflater& operator=(const Inflater&) = delete;
 };
 
-ReadStatus inflateDeflated(const MemberInfo& info, const std::vector<unsigned char>& compressed,
-                           const MemberSink& sink, std::string& error) {
+ReadStatus inflateDeflated(const MemberInfo& info, const unsigned char* compressed, const MemberSink& sink,
+                           std::string& error) {
     Inflater inflater;
     if (!inflater.ready) {
         error = libzipText(ZIP_ER_MEMORY);
         return ReadStatus::noMemory;
     }
     z_stream& stream = inflater.stream;
-    stream.next_in = const_cast<unsigned char*>(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_in = const_cast<unsigned char*>(compressed);
+    stream.avail_in = static_cast<uInt>(info.compressedSize);
     std::vector<unsigned char> output(static_cast<size_t>(std::min<uint64_t>(kOutputChunk, info.size + 1)));
     uint64_t delivered = 0;
     for (;;) {
@@ -91,8 +93,8 @@ ReadStatus inflateDeflated(const MemberInfo& info, const std::vector<unsigned ch
 
 }  // namespace
 
-ReadStatus decompressMember(const MemberInfo& info, const std::vector<unsigned char>& compressed,
-                            const MemberSink& sink, std::string& error) {
+ReadStatus decompressMember(const MemberInfo& info, const unsigned char* compressed, const MemberSink& sink,
+                            std::string& error) {
     return info.method == ZIP_CM_STORE ? copyStored(info, compressed, sink, error)
                                        : inflateDeflated(info, compressed, sink, error);
 }

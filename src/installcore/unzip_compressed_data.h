@@ -4,10 +4,10 @@
 #include "installcore/unzip_archive.h"
 
 #include <string>
-#include <vector>
 
 /// Streams the member's uncompressed data from its compressed bytes, with
 /// the statuses and texts (in error) that ZipArchive::read gives for the same
 /// data. The CRC-32 is the caller's to check.
-ReadStatus decompressMember(const MemberInfo& info, const std::vector<unsigned char>& compressed,
-                            const MemberSink& sink, std::string& error);
+/// `compressed` holds info.compressedSize bytes.
+ReadStatus decompressMember(const MemberInfo& info, const unsigned char* compressed, const MemberSink& sink,
+                            std::string& error);

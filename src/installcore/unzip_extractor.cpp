@@ -39,6 +39,8 @@ mode_t currentCreationMask() {
 constexpr size_t kInFlightPerWorker = 8;
 constexpr uint64_t kInFlightBytes = 64 << 20;
 constexpr uint64_t kLargestForWorker = 8 << 20;
+// Read buffers up to this size are kept for the next members.
+constexpr size_t kLargestSpareBuffer = 256 << 10;
 
 bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -179,6 +181,10 @@ ArchiveExtractor::Outcome ArchiveExtractor::inflateInTurn(std::unique_ptr<Inflat
         job->inflate(archive_);
     } else {
         inFlightBytes_ += job->info.compressedSize;
+        if (!spareBuffers_.empty()) {
+            job->compressed = std::move(spareBuffers_.back());
+            spareBuffers_.pop_back();
+        }
         job->status = archive_.readCompressed(job->info, job->compressed);
         if (job->status == ReadStatus::ok) {
             pool_.submit([this, job](unsigned) { job->inflateCompressed(cancelled_); });
@@ -206,6 +212,9 @@ void ArchiveExtractor::placeInflated(bool all) {
         }
         if (goesToWorker(front.info)) {
             inFlightBytes_ -= front.info.compressedSize;
+            if (front.compressed.capacity() <= kLargestSpareBuffer) {
+                spareBuffers_.push_back(std::move(front.compressed));
+            }
         }
         inFlightPaths_.erase(front.relativePath);
         inFlight_.pop_front();
@@ -325,6 +334,9 @@ bool ArchiveExtractor::skippedByHook(const std::string& hookPath, const MemberIn
 
 bool ArchiveExtractor::placeEntry(TemporaryEntry& entry, int dirFd, const std::string& name,
                                   const std::string& hookPath) {
+    if (entry.moveToVacant(name)) {
+        return true;
+    }
     switch (clearWay(dirFd, name)) {
     case Clearance::clear:
         break;

@@ -86,6 +86,7 @@ private:
     std::deque<std::unique_ptr<InflatingMember>> inFlight_;
     std::unordered_set<std::string> inFlightPaths_;
     uint64_t inFlightBytes_ = 0;
+    std::vector<std::vector<unsigned char>> spareBuffers_;  // read buffers of members placed
     std::atomic<bool> cancelled_{false};
     // The directory of the last file member, as its members in flight hold it.
     std::shared_ptr<const UniqueFd> memberDirectory_;

@@ -23,7 +23,6 @@ void InflatingMember::writeOut(Read read, const std::atomic<bool>* cancelled) {
             writeError = errno;
         }
     }
-    compressed = std::vector<unsigned char>();
     done = true;
 }
 
@@ -38,5 +37,5 @@ void InflatingMember::inflate(ZipArchive& archive) {
 }
 
 void InflatingMember::inflateCompressed(const std::atomic<bool>& cancelled) {
-    writeOut([&](const MemberSink& sink) { return decompressMember(info, compressed, sink, readError); }, &cancelled);
+    writeOut([&](const MemberSink& sink) { return decompressMember(info, compressed.data(), sink, readError); }, &cancelled);
 }

@@ -19,7 +19,7 @@ struct InflatingMember {
     std::string name;          // its last component
     std::shared_ptr<const UniqueFd> directory;  // where it goes, shared by the members of one directory
     mode_t permissions = 0;
-    std::vector<unsigned char> compressed;  // read out of the archive for a worker
+    std::vector<unsigned char> compressed;  // read out of the archive for a worker, maybe longer than the data
 
     // Filled by whoever inflates it; read once `done` is set.
     TemporaryEntry entry;

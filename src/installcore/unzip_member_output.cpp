@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -87,7 +88,15 @@ bool TemporaryEntry::finishFile(mode_t permissions, const struct timespec& modif
 }
 
 bool TemporaryEntry::moveTo(const std::string& name) {
-    if (renameat(dirFd_, name_.c_str(), dirFd_, name.c_str()) != 0) {
+    return renamed(renameat(dirFd_, name_.c_str(), dirFd_, name.c_str()));
+}
+
+bool TemporaryEntry::moveToVacant(const std::string& name) {
+    return renamed(renameat2(dirFd_, name_.c_str(), dirFd_, name.c_str(), RENAME_NOREPLACE));
+}
+
+bool TemporaryEntry::renamed(int result) {
+    if (result != 0) {
         return false;
     }
     clearPendingTemporary(signalSlot_);

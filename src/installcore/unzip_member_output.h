@@ -32,9 +32,13 @@ public:
 
     /// Renames the entry to name in its directory; false with errno set.
     bool moveTo(const std::string& name);
+    /// Renames the entry to name when nothing stands there; false otherwise,
+    /// or when the file system cannot tell.
+    bool moveToVacant(const std::string& name);
 
 private:
     bool create(int dirFd, const std::string* linkTarget);
+    bool renamed(int result);
 
     int dirFd_ = -1;
     std::string name_;  // empty when there is nothing to remove
