@@ -100,6 +100,22 @@ TEST(ProductInstall, AFileWhoseSizeOrRecordedCrcDiffersIsExtractedAgain) {
     EXPECT_NE(setup.log().find("read%20me.txt   " + crcOf(newNotes) + "\n"), std::string::npos);
 }
 
+
+TEST(ProductInstall, AFileWhoseDirectoryWasMovedAwaySinceTheLastInstallIsExtractedAgain) {
+    installed::Setup setup;
+    setup.writeFile("docs/read me.txt", kNotes);
+    setup.zip("docs.zip", {"docs/", "docs/read me.txt"});
+    auto comp = setup.component({{"Archive", "docs.zip"}});
+    ASSERT_EQ(text(setup.install(*comp)), "");
+    ASSERT_EQ(text(setup.install(*comp)), "");  // looks the file up in "docs"
+
+    // The old directory, with its file, lives on elsewhere; an empty one takes its place.
+    std::filesystem::rename(setup.inRoot("docs"), setup.inRoot("docs.old"));
+    std::filesystem::create_directory(setup.inRoot("docs"));
+    ASSERT_EQ(text(setup.install(*comp)), "");
+    EXPECT_EQ(readFile(setup.inRoot("docs/read me.txt")), kNotes);
+}
+
 TEST(ProductInstall, ABusyFileIsMovedAsideAndReported) {
     installed::Setup setup;
     makeComponentArchive(setup);
