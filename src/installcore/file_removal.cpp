@@ -100,7 +100,10 @@ int Product::removeFiles(const char* serverRoot) {
     }
     std::vector<std::string> paths;
     std::vector<std::string> relatives;
+    paths.reserve(log.section->valueNames.size());
+    relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
+    ParallelRemoval removal(bases, log.section->valueNames.size());
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
         const std::string* base = tree.baseOf(path);
@@ -112,10 +115,11 @@ int Product::removeFiles(const char* serverRoot) {
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
             continue;
         }
+        removal.add(path);
         paths.push_back(std::move(path));
         relatives.push_back(std::move(relative));
     }
-    std::vector<InstalledTree::Removal> removals = removeUnlessDirectories(bases, paths);
+    std::vector<InstalledTree::Removal> removals = removal.finish();
     std::vector<std::string> directories;
     std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
     for (size_t index = 0; index < paths.size(); ++index) {

@@ -1,10 +1,5 @@
 #include "installcore/file_removal_workers.h"
 
-#include <algorithm>
-#include <memory>
-
-#include "installcore/worker_pool.h"
-
 namespace {
 
 // A worker's share is at least this many paths, cut where the directory changes.
@@ -22,29 +17,44 @@ std::string parentOf(const std::string& path) {
 
 }  // namespace
 
-std::vector<InstalledTree::Removal> removeUnlessDirectories(const std::vector<std::string>& bases,
-                                                            const std::vector<std::string>& paths) {
-    std::vector<InstalledTree::Removal> results(paths.size(), InstalledTree::Removal::missed);
-    unsigned workers = workerCountFor(paths.size() / kBatchPaths);
-    std::vector<std::unique_ptr<InstalledTree>> trees;
+ParallelRemoval::ParallelRemoval(const std::vector<std::string>& bases, size_t expectedPaths) {
+    unsigned workers = workerCountFor(expectedPaths / kBatchPaths);
     for (unsigned worker = 0; worker < workers; ++worker) {
-        trees.push_back(std::make_unique<InstalledTree>(bases));
+        trees_.push_back(std::make_unique<InstalledTree>(bases));
     }
-    size_t batchPaths = std::max(kBatchPaths, paths.size() / (workers * 8));
-    {
-        WorkerPool pool(workers);
-        for (size_t start = 0; start < paths.size();) {
-            size_t end = std::min(start + batchPaths, paths.size());
-            while (end < paths.size() && parentOf(paths[end]) == parentOf(paths[end - 1])) {
-                ++end;
-            }
-            pool.submit([&, start, end](unsigned worker) {
-                for (size_t index = start; index < end; ++index) {
-                    results[index] = trees[worker]->removeUnlessDirectory(paths[index]);
-                }
-            });
-            start = end;
+    pool_ = std::make_unique<WorkerPool>(workers);
+}
+
+void ParallelRemoval::add(const std::string& path) {
+    if (batches_.empty()) {
+        batches_.emplace_back();
+    } else if (std::vector<std::string>& filling = batches_.back().paths;
+               filling.size() >= kBatchPaths && parentOf(path) != parentOf(filling.back())) {
+        submitLastBatch();
+        batches_.emplace_back();
+    }
+    batches_.back().paths.push_back(path);
+}
+
+void ParallelRemoval::submitLastBatch() {
+    Batch& batch = batches_.back();
+    batch.results.resize(batch.paths.size(), InstalledTree::Removal::missed);
+    pool_->submit([this, &batch](unsigned worker) {
+        for (size_t index = 0; index < batch.paths.size(); ++index) {
+            batch.results[index] = trees_[worker]->removeUnlessDirectory(batch.paths[index]);
         }
-    }  // every batch is done once the pool is gone
+    });
+}
+
+std::vector<InstalledTree::Removal> ParallelRemoval::finish() {
+    if (!batches_.empty()) {
+        submitLastBatch();
+    }
+    pool_.reset();  // every batch is done once the pool is gone
+    std::vector<InstalledTree::Removal> results;
+    for (const Batch& batch : batches_) {
+        results.insert(results.end(), batch.results.begin(), batch.results.end());
+    }
+    batches_.clear();
     return results;
 }
