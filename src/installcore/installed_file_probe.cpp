@@ -1,6 +1,7 @@
 #include "installcore/installed_file_probe.h"
 
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,10 +12,10 @@ bool InstalledFileProbe::hasSize(const char* path, long size) {
     if (!slash || slash == path) {
         found = lstat(path, &status) == 0;
     } else {
-        std::string directory(path, static_cast<size_t>(slash - path));
+        std::string_view directory(path, static_cast<size_t>(slash - path));
         if (!directoryFd_ || directory != directory_) {
-            directoryFd_.reset(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            directory_ = directoryFd_ ? std::move(directory) : std::string();
+            directory_ = directory;
+            directoryFd_.reset(open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
         found = directoryFd_ && fstatat(directoryFd_.get(), slash + 1, &status, AT_SYMLINK_NOFOLLOW) == 0;
     }

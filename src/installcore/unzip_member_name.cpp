@@ -2,8 +2,10 @@
 
 namespace {
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
+/// Calls visit with each component of path, "." and empty ones left out,
+/// until it returns false; false when it did.
+template <typename Visit>
+bool eachComponent(std::string_view path, Visit visit) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
@@ -11,12 +13,12 @@ std::vector<std::string_view> splitPath(std::string_view path) {
             end = path.size();
         }
         std::string_view part = path.substr(start, end - start);
-        if (!part.empty() && part != ".") {
-            parts.push_back(part);
+        if (!part.empty() && part != "." && !visit(part)) {
+            return false;
         }
         start = end + 1;
     }
-    return parts;
+    return true;
 }
 
 }  // namespace
@@ -27,21 +29,22 @@ MemberPath checkMemberName(std::string_view name) {
         path.verdict = MemberPath::Verdict::absolute;
         return path;
     }
-    for (std::string_view part : splitPath(name)) {
+    bool inside = eachComponent(name, [&path](std::string_view part) {
         if (part == "..") {
-            path.verdict = MemberPath::Verdict::climbsOut;
-            path.components.clear();
-            return path;
+            return false;
         }
-        std::string component(part);
+        std::string& component = path.components.emplace_back(part);
         for (char& c : component) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                 c = '_';
             }
         }
-        path.components.push_back(std::move(component));
-    }
-    if (path.components.empty()) {
+        return true;
+    });
+    if (!inside) {
+        path.verdict = MemberPath::Verdict::climbsOut;
+        path.components.clear();
+    } else if (path.components.empty()) {
         path.verdict = MemberPath::Verdict::empty;
     }
     return path;
@@ -53,14 +56,13 @@ bool linkStaysInside(std::string_view target, size_t depth) {
     }
     size_t climbs = 0;
     bool sawName = false;
-    for (std::string_view part : splitPath(target)) {
+    return eachComponent(target, [&](std::string_view part) {
         if (part != "..") {
             sawName = true;
-        } else if (sawName || ++climbs > depth) {
-            return false;
+            return true;
         }
-    }
-    return true;
+        return !sawName && ++climbs <= depth;
+    });
 }
 
 std::string joinComponents(const std::vector<std::string>& components, size_t count) {
