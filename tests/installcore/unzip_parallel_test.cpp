@@ -15,7 +15,8 @@ using installed::text;
 
 namespace {
 
-constexpr int kSmallMembers = 300;
+// Enough for removal to hand several runs of one directory to the workers.
+constexpr int kSmallMembers = 900;
 
 /// Many small members in a few directories and a few large ones, as `zip -r` stores them.
 void makeMixedArchive(const installed::Setup& setup) {
