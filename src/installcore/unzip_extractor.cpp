@@ -37,6 +37,8 @@ mode_t currentCreationMask() {
 // Members in flight per worker, and their compressed bytes held in memory at
 // most; a member larger than a share of that is inflated by the calling thread.
 constexpr size_t kInFlightPerWorker = 8;
+// Each member in flight holds its unnamed file open until it is placed.
+constexpr size_t kMostInFlight = 256;
 constexpr uint64_t kInFlightBytes = 64 << 20;
 constexpr uint64_t kLargestForWorker = 8 << 20;
 // Read buffers up to this size are kept for the next members.
@@ -200,7 +202,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::inflateInTurn(std::unique_ptr<Inflat
 void ArchiveExtractor::placeInflated(bool all) {
     while (!inFlight_.empty() && !stopped_) {
         InflatingMember& front = *inFlight_.front();
-        bool mustWait = all || inFlight_.size() > kInFlightPerWorker * workers_ || inFlightBytes_ > kInFlightBytes;
+        bool mustWait = all || inFlight_.size() > std::min(kInFlightPerWorker * workers_, kMostInFlight) || inFlightBytes_ > kInFlightBytes;
         if (!front.done) {
             if (!mustWait) {
                 return;

@@ -14,6 +14,14 @@ namespace {
 constexpr int kCreateAttempts = 100;
 
 EntryUnlinker entryUnlinker = unlinkat;
+std::atomic<bool> unnamedFilesAllowed{true};
+
+/// An unnamed file is linked in through its /proc/self/fd entry, which needs
+/// no privilege; without /proc every file gets a temporary name.
+bool unnamedFilesLinkable() {
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    return unnamedFilesAllowed && linkable;
+}
 
 std::string temporaryName() {
     static std::atomic<unsigned> counter{0};
@@ -31,7 +39,20 @@ TemporaryEntry::~TemporaryEntry() {
 }
 
 bool TemporaryEntry::createFile(int dirFd) {
-    return create(dirFd, nullptr);
+    return createUnnamed(dirFd) || create(dirFd, nullptr);
+}
+
+bool TemporaryEntry::createUnnamed(int dirFd) {
+    if (!unnamedFilesLinkable()) {
+        return false;
+    }
+    file_.reset(openat(dirFd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
+    if (!file_) {
+        return false;  // not on this file system: a temporary name then
+    }
+    dirFd_ = dirFd;
+    unnamed_ = true;
+    return true;
 }
 
 bool TemporaryEntry::createLink(int dirFd, const std::string& target) {
@@ -84,15 +105,40 @@ bool TemporaryEntry::finishFile(mode_t permissions, const struct timespec& modif
     if (fchmod(file_.get(), permissions) != 0 || futimens(file_.get(), times) != 0) {
         return false;
     }
-    return file_.reset();
+    return unnamed_ || file_.reset();
 }
 
 bool TemporaryEntry::moveTo(const std::string& name) {
+    if (unnamed_) {
+        return linkUnnamed(name);
+    }
     return renamed(renameat(dirFd_, name_.c_str(), dirFd_, name.c_str()));
 }
 
 bool TemporaryEntry::moveToVacant(const std::string& name) {
+    if (unnamed_) {
+        return linkUnnamed(name);
+    }
     return renamed(renameat2(dirFd_, name_.c_str(), dirFd_, name.c_str(), RENAME_NOREPLACE));
+}
+
+bool TemporaryEntry::linkUnnamed(const std::string& name) {
+    if (closeError_ != 0) {
+        errno = closeError_;
+        return false;
+    }
+    std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+    if (linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return false;
+    }
+    if (!file_.reset()) {
+        closeError_ = errno;
+        unlinkat(dirFd_, name.c_str(), 0);
+        errno = closeError_;
+        return false;
+    }
+    unnamed_ = false;
+    return true;
 }
 
 bool TemporaryEntry::renamed(int result) {
@@ -118,6 +164,10 @@ Clearance clearWay(int dirFd, const std::string& name) {
     }
     std::string aside = name + ".deleteme";
     return renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0 ? Clearance::movedAside : Clearance::blocked;
+}
+
+void setUnnamedFiles(bool allowed) {
+    unnamedFilesAllowed = allowed;
 }
 
 void setEntryUnlinker(EntryUnlinker unlinker) {

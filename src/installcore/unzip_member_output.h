@@ -1,4 +1,4 @@
-// A member's new entry, written under a temporary name in its directory and put in place only when complete.
+// A member's new entry, written without a name or under a temporary one in its directory, put in place only when complete.
 #pragma once
 
 #include "foundation/file_handles.h"
@@ -7,8 +7,10 @@
 #include <string>
 #include <sys/stat.h>
 
-/// The temporary entry is created exclusively and never through a link; it
-/// is removed when the object goes unless it was moved into place.
+/// A file is created unnamed (O_TMPFILE) where the file system allows it and
+/// given its name only when complete; otherwise, and for a link, the entry
+/// gets a temporary name, created exclusively and never through a link, and
+/// is renamed. An entry not put in place is gone with the object.
 class TemporaryEntry {
 public:
     TemporaryEntry() = default;
@@ -26,21 +28,28 @@ public:
     uint32_t crc() const { return crc_; }
     uint64_t size() const { return size_; }
 
-    /// Gives the file its permission bits and modification time and closes it;
-    /// false with errno set (a failed close counts as a failed write).
+    /// Gives the file its permission bits and modification time and, when it
+    /// has a name, closes it; false with errno set (a failed close counts as
+    /// a failed write).
     bool finishFile(mode_t permissions, const struct timespec& modified);
 
-    /// Renames the entry to name in its directory; false with errno set.
+    /// Puts the entry in place as name in its directory, where nothing may
+    /// stand; false with errno set.
     bool moveTo(const std::string& name);
-    /// Renames the entry to name when nothing stands there; false otherwise,
-    /// or when the file system cannot tell.
+    /// The same when nothing stands there; false otherwise, or when the file
+    /// system cannot tell.
     bool moveToVacant(const std::string& name);
 
 private:
+    bool createUnnamed(int dirFd);
     bool create(int dirFd, const std::string* linkTarget);
     bool renamed(int result);
+    /// Links the unnamed file in as name, then closes it.
+    bool linkUnnamed(const std::string& name);
 
     int dirFd_ = -1;
+    bool unnamed_ = false;
+    int closeError_ = 0;  // an unnamed file that failed to close once linked was unlinked again
     std::string name_;  // empty when there is nothing to remove
     int signalSlot_ = -1;
     UniqueFd file_;
@@ -60,6 +69,10 @@ enum class Clearance {
 /// never its target); when that fails, renames it to name + ".deleteme". A
 /// directory is never moved aside.
 Clearance clearWay(int dirFd, const std::string& name);
+
+/// Whether files are created unnamed where the system allows it (the
+/// default); tests turn it off to run the path of temporary names.
+void setUnnamedFiles(bool allowed);
 
 /// The unlink that clearWay tries first (unlinkat's arguments and result);
 /// tests replace it to play a file that is busy. NULL restores unlinkat.

@@ -16,10 +16,14 @@
 
 namespace unziptest {
 
-/// TEST_WORKERS=N runs every extraction and removal of the test program on N threads.
-inline const bool workersFromEnvironment = [] {
+/// TEST_WORKERS=N runs every extraction and removal of the test program on N
+/// threads; TEST_UNNAMED_FILES=0 gives every file a temporary name.
+inline const bool settingsFromEnvironment = [] {
     if (const char* count = getenv("TEST_WORKERS")) {
         setWorkerCount(static_cast<unsigned>(atoi(count)));
+    }
+    if (const char* unnamed = getenv("TEST_UNNAMED_FILES")) {
+        setUnnamedFiles(strcmp(unnamed, "0") != 0);
     }
     return true;
 }();
