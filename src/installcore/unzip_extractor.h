@@ -16,10 +16,11 @@
 #include <unordered_set>
 #include <vector>
 
-/// Members are extracted in archive order. A file or link is written under a
-/// temporary name and moved over its path only once it is complete and its
-/// CRC-32 matched; directories get their permissions and times at the end,
-/// deepest first, so that their contents can still be written.
+/// Members are extracted in archive order. A file is written unnamed (or
+/// under a temporary name), a link under a temporary name, and either is put
+/// in place only once it is complete and its CRC-32 matched; directories
+/// get their permissions and times at the end, deepest first, so that their
+/// contents can still be written.
 ///
 /// Stored and deflated file members are read out of the archive by this
 /// thread and inflated by a pool of workers, a bounded number at once, while
