@@ -59,6 +59,7 @@ ArchiveExtractor::ArchiveExtractor(ZipArchive& archive, TargetTree& tree, const 
       targetPath_(trimmedTarget(targetPath)),
       creationMask_(currentCreationMask()),
       workers_(workerCountFor(archive.memberCount())),
+      mostInFlight_(std::min(kInFlightPerWorker * workers_, kMostInFlight)),
       pool_(workers_) {}
 
 void ArchiveExtractor::run() {
@@ -202,7 +203,7 @@ ArchiveExtractor::Outcome ArchiveExtractor::inflateInTurn(std::unique_ptr<Inflat
 void ArchiveExtractor::placeInflated(bool all) {
     while (!inFlight_.empty() && !stopped_) {
         InflatingMember& front = *inFlight_.front();
-        bool mustWait = all || inFlight_.size() > std::min(kInFlightPerWorker * workers_, kMostInFlight) || inFlightBytes_ > kInFlightBytes;
+        bool mustWait = all || inFlight_.size() > mostInFlight_ || inFlightBytes_ > kInFlightBytes;
         if (!front.done) {
             if (!mustWait) {
                 return;

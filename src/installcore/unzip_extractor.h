@@ -84,6 +84,7 @@ private:
     std::vector<DirectoryAttributes> directories_;
 
     unsigned workers_;
+    size_t mostInFlight_;
     std::deque<std::unique_ptr<InflatingMember>> inFlight_;
     std::unordered_set<std::string> inFlightPaths_;
     uint64_t inFlightBytes_ = 0;
