@@ -96,7 +96,11 @@ TEST_F(DigestOperation, ParameterChecks) {
         {request("noncecount="), LDAP_INVALID_CREDENTIALS, kInvalidParameters},  // qop without nonce count
         {request("cnonce="), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
         {request("qop=auth-int"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},  // needs the entity body
-        {request("qop=AUTH-INT"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
+        // Other letter cases are an ordinary qop, hashed as they are.
+        {request("qop=AUTH-INT&cresponse=474b363ea303a348657cf643dde0f1ce"), LDAP_SUCCESS,
+         "474b363ea303a348657cf643dde0f1ce"},
+        {request("qop=Auth-Int&cresponse=84e432b73e2fd72373436df31c38584d"), LDAP_SUCCESS,
+         "84e432b73e2fd72373436df31c38584d"},
         {request("qop=&cnonce=&alg=MD5-Sess"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
         // Without qop the RFC 2069 form: hashlib md5(HA1:nonce:HA2).
         {request("qop=&cnonce=&noncecount=&cresponse=670fd8c2df070c60b045671b8b24ff02"), LDAP_SUCCESS,
