@@ -16,60 +16,55 @@ using digesttest::ExopOutcome;
 const char* const kResponseOid = "2.16.840.1.113730.3.5.9";
 const char* const kRfcResponse = digesttest::kRfc2617Response;
 
-/// Users below an entry of their own: mufasa with the RFC 2617 example's password in the
+/// Users below an entry of their own, made afresh for each test (a set-up that
+/// fails, fails the test): mufasa with the RFC 2617 example's password in the
 /// reversibly stored nsmultiplexorcredentials, checker who may compare mufasa's
 /// attributes, outsider who may not, and plain without the attribute.
 class DigestServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new dirtest::ServerView;
+    void SetUp() override {
         base_ = "ou=" + dirtest::uniqueName("digest") + "," + dirtest::facts().userSuffix;
-        server_->removeTree(base_);
+        server_.removeTree(base_);
         std::string checker = "uid=checker," + base_;
         // The attribute is not in the schema: an ACI may not name it, so "*" it is.
         std::string aci = "(targetattr=\"*\")(version 3.0; acl \"digest checkers\"; allow (compare) userdn=\"ldap:///" +
                           checker + "\";)";
-        ASSERT_EQ(server_->add(base_, {{"objectClass", "organizationalUnit"}, {"ou", base_.substr(3, base_.find(',') - 3)},
-                                       {"aci", aci}}),
+        ASSERT_EQ(server_.add(base_, {{"objectClass", "organizationalUnit"}, {"ou", base_.substr(3, base_.find(',') - 3)},
+                                      {"aci", aci}}),
                   LDAP_SUCCESS);
-        addUser("mufasa", {{"objectClass", "extensibleObject"}, {"nsmultiplexorcredentials", "Circle Of Life"},
-                           {"description", "Circle Of Life"}});
-        addUser("checker");
-        addUser("outsider");
-        addUser("plain");
+        ASSERT_NO_FATAL_FAILURE(addUser("mufasa", {{"objectClass", "extensibleObject"},
+                                                   {"nsmultiplexorcredentials", "Circle Of Life"},
+                                                   {"description", "Circle Of Life"}}));
+        ASSERT_NO_FATAL_FAILURE(addUser("checker"));
+        ASSERT_NO_FATAL_FAILURE(addUser("outsider"));
+        ASSERT_NO_FATAL_FAILURE(addUser("plain"));
     }
 
-    static void TearDownTestSuite() {
-        server_->removeTree(base_);
-        delete server_;
-    }
+    void TearDown() override { server_.removeTree(base_); }
 
-    static void addUser(const std::string& uid, const dirtest::Attributes& extra = {}) {
+    void addUser(const std::string& uid, const dirtest::Attributes& extra = {}) {
         dirtest::Attributes attributes{{"objectClass", "inetOrgPerson"}, {"uid", uid}, {"cn", uid}, {"sn", uid},
                                        {"userPassword", uid + "-password"}};
         attributes.insert(attributes.end(), extra.begin(), extra.end());
-        ASSERT_EQ(server_->add(dn(uid), attributes), LDAP_SUCCESS) << uid;
+        ASSERT_EQ(server_.add(dn(uid), attributes), LDAP_SUCCESS) << uid;
     }
 
-    static std::string dn(const std::string& uid) { return "uid=" + uid + "," + base_; }
+    std::string dn(const std::string& uid) const { return "uid=" + uid + "," + base_; }
 
-    static std::string request(const std::string& first = "") {
+    std::string request(const std::string& first = "") const {
         return digesttest::rfc2617Request(dn("mufasa"), first);
     }
 
-    static ExopOutcome ask(const std::string& requester, const std::string& value) {
+    ExopOutcome ask(const std::string& requester, const std::string& value) const {
         ExopClient client(dirtest::facts().url, requester.empty() ? "" : dn(requester),
                           requester.empty() ? "" : requester + "-password");
         EXPECT_TRUE(client.ok()) << "bind as " << requester << ": " << client.bindCode();
         return client.send(DIGESTAUTH_OID, value);
     }
 
-    static dirtest::ServerView* server_;
-    static std::string base_;
+    dirtest::ServerView server_;
+    std::string base_;
 };
-
-dirtest::ServerView* DigestServer::server_ = nullptr;
-std::string DigestServer::base_;
 
 TEST_F(DigestServer, Outcomes) {
     const struct {
@@ -101,7 +96,7 @@ TEST_F(DigestServer, Outcomes) {
 }
 
 TEST_F(DigestServer, PasswordIsStoredReversibly) {
-    auto stored = server_->read(dn("mufasa"))["nsmultiplexorcredentials"];
+    auto stored = server_.read(dn("mufasa"))["nsmultiplexorcredentials"];
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].rfind("{AES-", 0), 0u) << stored[0];
 }
