@@ -95,6 +95,37 @@ TEST_F(DigestServer, Outcomes) {
     }
 }
 
+// Which entries exist is told only to requesters with the rights: on the entry, else on
+// its nearest existing ancestor; the root DN has them everywhere.
+TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
+    const struct {
+        const char* what;
+        std::string dn;
+        int checkerCode;
+        int rootCode;
+    } cases[] = {
+        {"existing entry", dn("mufasa"), LDAP_SUCCESS, LDAP_SUCCESS},
+        {"missing entry", dn("nobody"), LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"missing parent", "uid=nobody,ou=none," + base_, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"malformed DN", "=nobody," + base_, LDAP_INVALID_DN_SYNTAX, LDAP_INVALID_DN_SYNTAX},
+        {"malformed DN without ancestor", "not a DN", LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
+        {"no such suffix", "uid=nobody,o=nowhere", LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
+        {"beside the checker's subtree", "uid=nobody," + dirtest::facts().userSuffix, LDAP_INSUFFICIENT_ACCESS,
+         LDAP_NO_SUCH_OBJECT},
+    };
+    ExopClient root(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
+    for (const auto& c : cases) {
+        std::string value = request("dn=" + c.dn);
+        ExopOutcome outsider = ask("outsider", value);
+        EXPECT_EQ(outsider.code, LDAP_INSUFFICIENT_ACCESS) << c.what << ": " << describe(outsider);
+        EXPECT_EQ(outsider.responseValue.value_or("(none)"), "Entry not found.") << c.what;
+        ExopOutcome checker = ask("checker", value);
+        EXPECT_EQ(checker.code, c.checkerCode) << c.what << ": " << describe(checker);
+        ExopOutcome byRoot = root.send(DIGESTAUTH_OID, value);
+        EXPECT_EQ(byRoot.code, c.rootCode) << c.what << ": " << describe(byRoot);
+    }
+}
+
 TEST_F(DigestServer, PasswordIsStoredReversibly) {
     auto stored = server_.read(dn("mufasa"))["nsmultiplexorcredentials"];
     ASSERT_EQ(stored.size(), 1u);
