@@ -75,7 +75,11 @@ TEST_F(PluginHost, DefaultsRunPerlWithTheLowThenTheHighCommandAndReapOnlyTheirOw
     EXPECT_EQ((std::vector<std::string>{"perl#2[CmdHigh.pl][high]", "perl#2[CmdLow.pl][low]"}), recordedCalls());
     EXPECT_TRUE(contains(result.out, "init returned 0\n"));
     EXPECT_TRUE(contains(result.out, "LOG 0 Load balancer plugin event executable path not set, using default: perl\n"));
-    EXPECT_TRUE(contains(result.out, "LOG 6 Load balancer plugin reducing load.\nLOG 6 Load balancer plugin increasing load.\n"));
+    // The host's own lines may come between the watcher's.
+    size_t reducing = result.out.find("LOG 6 Load balancer plugin reducing load.\n");
+    ASSERT_NE(std::string::npos, reducing) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find("LOG 6 Load balancer plugin increasing load.\n", reducing))
+        << result.out;
     EXPECT_TRUE(contains(result.out, "no children left\n"));
     EXPECT_TRUE(contains(result.out, "own child reaped\n"));
 }
