@@ -132,10 +132,10 @@ void reapEventCommands() {
     StartedChildren& children = startedChildren();
     std::lock_guard<std::mutex> lock(children.mutex);
     children.pids.erase(std::remove_if(children.pids.begin(), children.pids.end(),
-                                  [](pid_t pid) {
-                                      int status;
-                                      pid_t result = waitpid(pid, &status, WNOHANG);
-                                      return result == pid || (result < 0 && errno == ECHILD);
-                                  }),
+                                       [](pid_t pid) {
+                                           int status;
+                                           pid_t result = waitpid(pid, &status, WNOHANG);
+                                           return result == pid || (result < 0 && errno == ECHILD);
+                                       }),
                         children.pids.end());
 }
