@@ -45,6 +45,9 @@ void answerRequest(Slapi_PBlock* block, const berval* value, Reply& reply) {
     reply.code = lookup.code();
     if (reply.code == LDAP_SUCCESS) {
         reply.code = checkRequesterRights(block, lookup.entry(), request.passwordAttribute());
+    } else if ((reply.code == LDAP_NO_SUCH_OBJECT || reply.code == LDAP_INVALID_DN_SYNTAX) &&
+               checkRequesterRightsAbove(block, request.dn(), request.passwordAttribute()) != LDAP_SUCCESS) {
+        reply.code = LDAP_INSUFFICIENT_ACCESS;
     }
     char password[kPasswordBufferSize];
     if (reply.code == LDAP_SUCCESS) {

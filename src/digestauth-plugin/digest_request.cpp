@@ -51,8 +51,9 @@ bool DigestRequest::isComplete() const {
     if (alg_ != nullptr && asciiEqualsIgnoreCase(alg_, "md5-sess") && cnonce_ == nullptr) {
         return false;
     }
-    // H(A2) of "auth-int" needs the hash of the entity body, which the request does not carry.
-    return qop_ == nullptr || !asciiEqualsIgnoreCase(qop_, "auth-int");
+    // H(A2) of "auth-int" needs the hash of the entity body, which the request does not carry;
+    // other letter cases are an ordinary qop.
+    return qop_ == nullptr || std::strcmp(qop_, "auth-int") != 0;
 }
 
 void DigestRequest::expectedResponse(const char* password, char response[kHashHexSize]) const {

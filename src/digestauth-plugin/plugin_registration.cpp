@@ -1,6 +1,7 @@
 #include "plugin_registration.h"
 
 #include "digest_operation.h"
+#include "log_text.h"
 #include "plugin_log.h"
 
 namespace {
@@ -25,7 +26,7 @@ int digestauth_ext_init(Slapi_PBlock* block) {
         return -1;
     }
     char* oid = slapi_ch_strdup(arguments[0]);
-    DIGESTAUTH_LOG("Registering plug-in for extended op %s.\n", oid);
+    DIGESTAUTH_LOG("Registering plug-in for extended op %s.\n", LogText(oid).c_str());
     // Kept for the life of the server process.
     auto** oids = reinterpret_cast<char**>(slapi_ch_calloc(2, sizeof(char*)));
     oids[0] = oid;

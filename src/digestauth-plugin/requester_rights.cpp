@@ -1,6 +1,8 @@
 #include "requester_rights.h"
 
+#include "log_text.h"
 #include "plugin_log.h"
+#include "reversible_password.h"
 
 namespace {
 
@@ -10,6 +12,11 @@ const char* requesterDn(Slapi_PBlock* block) {
         return nullptr;
     }
     return requester;
+}
+
+bool requesterIsRoot(Slapi_PBlock* block) {
+    int isRoot = 0;
+    return slapi_pblock_get(block, SLAPI_REQUESTOR_ISROOT, &isRoot) == 0 && isRoot != 0;
 }
 
 }  // namespace
@@ -34,8 +41,25 @@ int checkRequesterRights(Slapi_PBlock* block, Slapi_Entry* entry, const char* at
         slapi_pblock_set(block, SLAPI_BACKEND, previous);
     }
     if (allowed != LDAP_SUCCESS) {
-        DIGESTAUTH_LOG("Refused %s: no compare right on %s\n", requesterDn(block), attribute);
+        DIGESTAUTH_LOG("Refused %s: no compare right on %s\n", LogText(requesterDn(block)).c_str(),
+                       LogText(attribute).c_str());
         return LDAP_INSUFFICIENT_ACCESS;
     }
     return LDAP_SUCCESS;
+}
+
+int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const char* attribute) {
+    for (const char* parent = slapi_dn_find_parent(dn); parent != nullptr && parent[0] != '\0';
+         parent = slapi_dn_find_parent(parent)) {
+        EntryLookup ancestor(parent, EntryLookup::Failures::quiet);
+        if (ancestor.entry() != nullptr) {
+            return checkRequesterRights(block, ancestor.entry(), attribute);
+        }
+    }
+    if (requesterIsRoot(block)) {
+        return LDAP_SUCCESS;
+    }
+    DIGESTAUTH_LOG("Refused %s: no entry at or above %s\n", LogText(requesterDn(block)).c_str(),
+                   LogText(dn).c_str());
+    return LDAP_INSUFFICIENT_ACCESS;
 }

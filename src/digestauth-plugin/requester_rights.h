@@ -8,3 +8,8 @@ int checkRequesterBound(Slapi_PBlock* block);
 
 /// 0 when the requester may compare attribute of entry, else 50 after a log line.
 int checkRequesterRights(Slapi_PBlock* block, Slapi_Entry* entry, const char* attribute);
+
+/// For a DN that names no entry (or no valid DN): 0 when the requester may compare
+/// attribute of its nearest existing ancestor, or is the root DN; else 50 after a log
+/// line. So a requester without the rights cannot tell missing entries from hidden ones.
+int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const char* attribute);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "log_text.h"
 #include "plugin_log.h"
 #include "secret_wipe.h"
 #include "slapi_undeclared.h"
@@ -25,10 +26,13 @@ void freeWiped(char** text, size_t length) {
 
 }  // namespace
 
-EntryLookup::EntryLookup(const char* dn) {
+EntryLookup::EntryLookup(const char* dn, Failures failures) {
+    bool logged = failures == Failures::logged;
     block_ = slapi_search_internal(dn, LDAP_SCOPE_BASE, "(objectclass=*)", nullptr, nullptr, 0);
     if (block_ == nullptr) {
-        DIGESTAUTH_LOG("Could not search for entry\n");
+        if (logged) {
+            DIGESTAUTH_LOG("Could not search for entry\n");
+        }
         code_ = LDAP_OPERATIONS_ERROR;
         return;
     }
@@ -36,13 +40,17 @@ EntryLookup::EntryLookup(const char* dn) {
         code_ = LDAP_OPERATIONS_ERROR;
     }
     if (code_ != LDAP_SUCCESS) {
-        DIGESTAUTH_LOG("Could not find entry %s (error %d)\n", dn, code_);
+        if (logged) {
+            DIGESTAUTH_LOG("Could not find entry %s (error %d)\n", LogText(dn).c_str(), code_);
+        }
         return;
     }
     Slapi_Entry** entries = nullptr;
     if (slapi_pblock_get(block_, SLAPI_PLUGIN_INTOP_SEARCH_ENTRIES, &entries) != 0 || entries == nullptr ||
         entries[0] == nullptr) {
-        DIGESTAUTH_LOG("Could not find entry %s\n", dn);
+        if (logged) {
+            DIGESTAUTH_LOG("Could not find entry %s\n", LogText(dn).c_str());
+        }
         code_ = LDAP_NO_SUCH_OBJECT;
         return;
     }
@@ -59,7 +67,7 @@ EntryLookup::~EntryLookup() {
 int readReversiblePassword(Slapi_Entry* entry, const char* attribute, char* password) {
     Slapi_Attr* attr = nullptr;
     if (slapi_entry_attr_find(entry, attribute, &attr) != 0) {
-        DIGESTAUTH_LOG("Entry has no %s attr\n", attribute);
+        DIGESTAUTH_LOG("Entry has no %s attr\n", LogText(attribute).c_str());
         return LDAP_INAPPROPRIATE_AUTH;
     }
     berval** values = nullptr;
@@ -72,16 +80,17 @@ int readReversiblePassword(Slapi_Entry* entry, const char* attribute, char* pass
     int code = LDAP_INAPPROPRIATE_AUTH;
     if (decoded == 1) {
         // Not a reversible attribute, or a value without a scheme: clear may be the stored value.
-        DIGESTAUTH_LOG("The attribute %s is not configured to use a reversable password scheme\n", attribute);
+        DIGESTAUTH_LOG("The attribute %s is not configured to use a reversable password scheme\n",
+                       LogText(attribute).c_str());
     } else if (decoded != 0 || clear == nullptr) {
-        DIGESTAUTH_LOG("pw_rever_decode() failed to decrypt the attribute %s\n", attribute);
+        DIGESTAUTH_LOG("pw_rever_decode() failed to decrypt the attribute %s\n", LogText(attribute).c_str());
     } else {
         size_t length = std::strlen(clear);
         if (length < kPasswordBufferSize) {
             std::memcpy(password, clear, length + 1);
             code = LDAP_SUCCESS;
         } else {
-            DIGESTAUTH_LOG("The password in attribute %s is longer than %d bytes\n", attribute,
+            DIGESTAUTH_LOG("The password in attribute %s is longer than %d bytes\n", LogText(attribute).c_str(),
                            static_cast<int>(kPasswordBufferSize - 1));
         }
         freeWiped(&clear, length);

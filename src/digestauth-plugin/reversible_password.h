@@ -13,8 +13,9 @@ constexpr size_t kPasswordBufferSize = 256;
 /// The internal search for one entry; its results are released with it.
 class EntryLookup {
 public:
-    /// Searches; a failure is logged.
-    explicit EntryLookup(const char* dn);
+    enum class Failures { logged, quiet };
+
+    explicit EntryLookup(const char* dn, Failures failures = Failures::logged);
     ~EntryLookup();
     EntryLookup(const EntryLookup&) = delete;
     EntryLookup& operator=(const EntryLookup&) = delete;

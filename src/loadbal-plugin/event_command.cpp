@@ -17,8 +17,17 @@
 
 namespace {
 
-std::mutex childrenMutex;
-std::vector<pid_t> children;  ///< started and not yet collected
+/// The commands started and not yet collected. Never destroyed: the watchers
+/// use it while the process exits.
+struct StartedChildren {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+StartedChildren& startedChildren() {
+    static StartedChildren& children = *new StartedChildren;
+    return children;
+}
 
 /// Appends text to the buffer at length, as far as it fits.
 void appendText(char* buffer, size_t size, size_t& length, const char* text) {
@@ -47,6 +56,19 @@ int descriptorLimit() {
     return static_cast<int>(limit.rlim_cur);
 }
 
+/// As execvp does with a file the system cannot execute (a script without "#!"): /bin/sh reads it.
+void executeWithShell(const char* program, char* const* argv) {
+    char* shellArgv[EVENT_ARGUMENT_SLOTS + 1];
+    shellArgv[0] = const_cast<char*>("/bin/sh");
+    shellArgv[1] = const_cast<char*>(program);
+    size_t i = 1;
+    for (; argv[i] != nullptr; ++i) {
+        shellArgv[i + 1] = argv[i];
+    }
+    shellArgv[i + 1] = nullptr;
+    execve(shellArgv[0], shellArgv, environ);
+}
+
 /// The child's part: only async-signal-safe calls from the fork on.
 [[noreturn]] void executeInChild(char* const* argv, const std::vector<const char*>& programs, int fdLimit) {
     sigset_t none;
@@ -61,6 +83,9 @@ int descriptorLimit() {
     bool denied = false;
     for (const char* program : programs) {
         execve(program, argv, environ);
+        if (errno == ENOEXEC) {
+            executeWithShell(program, argv);
+        }
         error = errno;
         denied = denied || error == EACCES;
         if (error != ENOENT && error != ENOTDIR && error != EACCES) {
@@ -90,25 +115,27 @@ pid_t spawnEventCommand(const char* path, const char* command, const char* argum
     }
 
     int fdLimit = descriptorLimit();
-    std::lock_guard<std::mutex> lock(childrenMutex);
-    children.reserve(children.size() + 1);  // no allocation after the fork succeeded
+    StartedChildren& children = startedChildren();
+    std::lock_guard<std::mutex> lock(children.mutex);
+    children.pids.reserve(children.pids.size() + 1);  // no allocation after the fork succeeded
     pid_t pid = fork();
     if (pid == 0) {
         executeInChild(argv, programs, fdLimit);
     }
     if (pid > 0) {
-        children.push_back(pid);
+        children.pids.push_back(pid);
     }
     return pid;
 }
 
 void reapEventCommands() {
-    std::lock_guard<std::mutex> lock(childrenMutex);
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](pid_t pid) {
-                                      int status;
-                                      pid_t result = waitpid(pid, &status, WNOHANG);
-                                      return result == pid || (result < 0 && errno == ECHILD);
-                                  }),
-                   children.end());
+    StartedChildren& children = startedChildren();
+    std::lock_guard<std::mutex> lock(children.mutex);
+    children.pids.erase(std::remove_if(children.pids.begin(), children.pids.end(),
+                                       [](pid_t pid) {
+                                           int status;
+                                           pid_t result = waitpid(pid, &status, WNOHANG);
+                                           return result == pid || (result < 0 && errno == ECHILD);
+                                       }),
+                        children.pids.end());
 }

@@ -4,7 +4,8 @@
 #include <sys/types.h>
 
 /// Starts path with command and the blank-separated arguments as a child
-/// process, searching PATH when path has no slash. The child inherits no
+/// process, searching PATH when path has no slash; a file the system cannot
+/// execute (a script without "#!") is run by /bin/sh, as execvp does. The child inherits no
 /// descriptor above 2 and no blocked signal; when it cannot execute, it
 /// writes "resonate-spawn could not exec process: <error>" to its standard
 /// error and exits with status 1. Returns the child's pid without waiting

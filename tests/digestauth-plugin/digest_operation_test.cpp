@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         fakehost::resetHost();
         host().entries[kUserDn] = {{kAttribute, {"{REV}Circle Of Life"}}, {"userPassword", {"{SSHA}xyz"}}};
+        host().entries["o=users"] = {};
         host().comparable = {kAttribute, "userPassword", "description"};
     }
 
@@ -96,7 +97,11 @@ TEST_F(DigestOperation, ParameterChecks) {
         {request("noncecount="), LDAP_INVALID_CREDENTIALS, kInvalidParameters},  // qop without nonce count
         {request("cnonce="), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
         {request("qop=auth-int"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},  // needs the entity body
-        {request("qop=AUTH-INT"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
+        // Other letter cases are an ordinary qop, hashed as they are.
+        {request("qop=AUTH-INT&cresponse=474b363ea303a348657cf643dde0f1ce"), LDAP_SUCCESS,
+         "474b363ea303a348657cf643dde0f1ce"},
+        {request("qop=Auth-Int&cresponse=84e432b73e2fd72373436df31c38584d"), LDAP_SUCCESS,
+         "84e432b73e2fd72373436df31c38584d"},
         {request("qop=&cnonce=&alg=MD5-Sess"), LDAP_INVALID_CREDENTIALS, kInvalidParameters},
         // Without qop the RFC 2069 form: hashlib md5(HA1:nonce:HA2).
         {request("qop=&cnonce=&noncecount=&cresponse=670fd8c2df070c60b045671b8b24ff02"), LDAP_SUCCESS,
@@ -159,13 +164,12 @@ TEST_F(DigestOperation, InternalSearchFailures) {
     expectReply(send(request()), LDAP_OPERATIONS_ERROR, kEntryNotFound);
     EXPECT_EQ(host().log.front(), "14 digestauth_ext: Could not search for entry\n");
 
-    fakehost::resetHost();
+    SetUp();
     host().searchCode = LDAP_BUSY;
     expectReply(send(request()), LDAP_BUSY, kEntryNotFound);
 
-    fakehost::resetHost();
-    host().entries[kUserDn] = {};
-    host().searchFindsNothing = true;
+    SetUp();
+    host().searchFindsNothing = kUserDn;
     expectReply(send(request()), LDAP_NO_SUCH_OBJECT, kEntryNotFound);
     EXPECT_EQ(host().log.front(), std::string("14 digestauth_ext: Could not find entry ") + kUserDn + "\n");
 }
@@ -177,6 +181,55 @@ TEST_F(DigestOperation, WhoMayAsk) {
     host().sent.clear();
     host().comparable = {"userPassword"};
     expectReply(send(request()), LDAP_INSUFFICIENT_ACCESS, kEntryNotFound);
+}
+
+// Without the rights, every DN gets the same refusal; with them, the lookup's own answer.
+TEST_F(DigestOperation, WhichEntriesExistIsToldOnlyWithTheRights) {
+    const struct {
+        const char* dn;
+        int withRights;
+    } cases[] = {
+        {kUserDn, LDAP_SUCCESS},
+        {"uid=nobody,o=users", LDAP_NO_SUCH_OBJECT},
+        {"uid=nobody,ou=nowhere,o=users", LDAP_NO_SUCH_OBJECT},  // rights of the nearest existing ancestor
+        {"uid=nobody,o=elsewhere", LDAP_INSUFFICIENT_ACCESS},     // nothing above it to have rights on
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        expectReply(send(request("", c.dn)), c.withRights, c.withRights == LDAP_SUCCESS ? kRfcResponse : kEntryNotFound);
+        SetUp();
+        host().comparable = {"userPassword"};
+        expectReply(send(request("", c.dn)), LDAP_INSUFFICIENT_ACCESS, kEntryNotFound);
+    }
+    SetUp();
+    host().comparable = {};
+    host().requesterIsRoot = true;
+    expectReply(send(request("", "uid=nobody,o=elsewhere")), LDAP_NO_SUCH_OBJECT, kEntryNotFound);
+}
+
+// Values from the request reach the log with their control characters escaped.
+TEST_F(DigestOperation, LoggedValuesCannotForgeLines) {
+    const struct {
+        std::string first;
+        const char* logLine;
+    } cases[] = {
+        {"dn=uid%3Dnobody%0A14 digestauth_ext: forged,o=users",
+         "Could not find entry uid=nobody\\0a14 digestauth_ext: forged,o=users (error 32)\n"},
+        {"passattr=description%0D%0Aforged%1B%5B2J%7F",
+         "Refused uid=checker,o=users: no compare right on description\\0d\\0aforged\\1b[2J\\7f\n"},
+    };
+    for (const auto& c : cases) {
+        host().sent.clear();
+        host().log.clear();
+        send(request(c.first));
+        ASSERT_EQ(host().log.size(), 2u);
+        EXPECT_EQ(host().log[0], std::string("14 digestauth_ext: ") + c.logLine);
+    }
+    host().comparable = {};
+    host().sent.clear();
+    host().log.clear();
+    send(request("passattr=x%0Ay"), "uid=checker%0A,o=users\nforged");
+    EXPECT_EQ(host().log[0], "14 digestauth_ext: Refused uid=checker%0A,o=users\\0aforged: no compare right on x\\0ay\n");
 }
 
 TEST_F(DigestOperation, HostRefusesParameters) {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "digestauth-plugin/slapi_undeclared.h"
 
@@ -77,6 +78,8 @@ int slapi_pblock_get(Slapi_PBlock* block, int number, void* value) {
     }
     if (number == SLAPI_PLUGIN_INTOP_RESULT) {
         *static_cast<int*>(value) = block->searchCode;
+    } else if (number == SLAPI_REQUESTOR_ISROOT) {
+        *static_cast<int*>(value) = host().requesterIsRoot ? 1 : 0;
     } else if (number == SLAPI_PLUGIN_INTOP_SEARCH_ENTRIES) {
         *static_cast<Slapi_Entry***>(value) = block->entries.empty() ? nullptr : block->entries.data();
     } else {
@@ -131,7 +134,7 @@ Slapi_PBlock* slapi_search_internal(const char* base, int scope, const char* fil
         block->searchCode = *host().searchCode;
     } else if (found == host().entries.end()) {
         block->searchCode = LDAP_NO_SUCH_OBJECT;
-    } else if (!host().searchFindsNothing) {
+    } else if (host().searchFindsNothing != base) {
         block->entries = {fakehost::newEntry(found->second), nullptr};
     }
     return block;
@@ -191,6 +194,11 @@ const Slapi_DN* slapi_entry_get_sdn_const(const Slapi_Entry* entry) {
 Slapi_Backend* slapi_be_select(const Slapi_DN*) {
     static int backend;
     return reinterpret_cast<Slapi_Backend*>(&backend);
+}
+
+const char* slapi_dn_find_parent(const char* dn) {
+    const char* comma = std::strchr(dn, ',');
+    return comma != nullptr ? comma + 1 : nullptr;
 }
 
 int slapi_ct_memcmp(const void* first, const void* second, size_t length) {

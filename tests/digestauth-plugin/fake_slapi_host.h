@@ -30,7 +30,8 @@ struct Host {
     std::set<std::string> comparable;
     bool searchFails = false;            ///< slapi_search_internal gives no block
     std::optional<int> searchCode;        ///< the internal search's result code instead
-    bool searchFindsNothing = false;     ///< code 0 and no entries
+    std::string searchFindsNothing;      ///< the DN whose search gives code 0 and no entries
+    bool requesterIsRoot = false;
     std::set<int> unreadable;            ///< parameter numbers whose get fails
     std::set<int> unsettable;            ///< parameter numbers whose set fails
 

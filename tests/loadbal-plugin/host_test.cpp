@@ -16,26 +16,30 @@ namespace {
 
 class PluginHost : public ::testing::Test {
 protected:
-    /// An executable shell script in the test directory.
-    std::string script(const std::string& name, const std::string& body) {
+    /// An executable shell script in the test directory; without "#!" when interpreter is empty.
+    std::string script(const std::string& name, const std::string& body,
+                       const std::string& interpreter = "#!/bin/sh\n") {
         std::string path = dir.file(name);
-        testsupport::writeFile(path, "#!/bin/sh\n" + body);
+        testsupport::writeFile(path, interpreter + body);
         chmod(path.c_str(), 0755);
         return path;
     }
 
     /// A command that appends its name, argument count and arguments to the file "calls".
-    std::string recorder(const std::string& name) {
+    std::string recorder(const std::string& name, const std::string& interpreter = "#!/bin/sh\n") {
         return script(name,
                       "line=\"$(basename \"$0\")#$#\"\n"
                       "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
-                      "printf '%s\\n' \"$line\" >> '" + calls + "'\n");
+                      "printf '%s\\n' \"$line\" >> '" + calls + "'\n",
+                      interpreter);
     }
 
     /// Runs the host over the script; PATH starts with the test directory.
-    testsupport::ChildResult host(const std::string& commands) {
+    testsupport::ChildResult host(const std::string& commands, const std::string& asanOptions = "") {
         std::string path = dir.path() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-        return testsupport::runCommand({"env", "PATH=" + path, LOADBAL_HOST, LOADBAL_PLUGIN}, commands);
+        std::string asan = std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":" + asanOptions;
+        return testsupport::runCommand({"env", "PATH=" + path, "ASAN_OPTIONS=" + asan, LOADBAL_HOST, LOADBAL_PLUGIN},
+                                       commands);
     }
 
     /// The lines of "calls", sorted: the commands run at the same time.
@@ -75,7 +79,11 @@ TEST_F(PluginHost, DefaultsRunPerlWithTheLowThenTheHighCommandAndReapOnlyTheirOw
     EXPECT_EQ((std::vector<std::string>{"perl#2[CmdHigh.pl][high]", "perl#2[CmdLow.pl][low]"}), recordedCalls());
     EXPECT_TRUE(contains(result.out, "init returned 0\n"));
     EXPECT_TRUE(contains(result.out, "LOG 0 Load balancer plugin event executable path not set, using default: perl\n"));
-    EXPECT_TRUE(contains(result.out, "LOG 6 Load balancer plugin reducing load.\nLOG 6 Load balancer plugin increasing load.\n"));
+    // The host's own lines may come between the watcher's.
+    size_t reducing = result.out.find("LOG 6 Load balancer plugin reducing load.\n");
+    ASSERT_NE(std::string::npos, reducing) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find("LOG 6 Load balancer plugin increasing load.\n", reducing))
+        << result.out;
     EXPECT_TRUE(contains(result.out, "no children left\n"));
     EXPECT_TRUE(contains(result.out, "own child reaped\n"));
 }
@@ -187,4 +195,65 @@ TEST_F(PluginHost, APoolThatPublishesItsStatisticsLateIsWatchedFromThen) {
     ASSERT_EQ(0, result.exitCode) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "LOG 6 Load balancer plugin watching thread pool SEARCH\n"));
     EXPECT_EQ((std::vector<std::string>{"event#2[CmdLow.pl][low]"}), recordedCalls());
+}
+
+// As execvp does, a file the system cannot execute is read by /bin/sh, found on
+// PATH or named by its path.
+TEST_F(PluginHost, AScriptWithoutInterpreterLineRunsWithTheShell) {
+    std::string event = recorder("plain-event", "");
+    for (const std::string& path : {std::string("plain-event"), event}) {
+        testsupport::writeFile(calls, "");
+        testsupport::ChildResult result = host("pool 0 default 64\n"
+                                               "stats 0 3 0 8\n"
+                                               "param EventExePath=" + path + "\n"
+                                               "init loadbal\n"
+                                               "asleep\n"
+                                               "stats 0 0 8 8\n"
+                                               "wait-lines " + calls + " 2\n"
+                                               "no-children 200\n");
+        ASSERT_EQ(0, result.exitCode) << path << ": " << result.out << result.err;
+        EXPECT_EQ("", result.err) << path;
+        EXPECT_EQ((std::vector<std::string>{"plain-event#2[CmdHigh.pl][high]", "plain-event#2[CmdLow.pl][low]"}),
+                  recordedCalls())
+            << path;
+    }
+}
+
+// The host exits with exit() while its watcher polls without pause and its
+// commands still run: the watcher's state outlives the exit. (The leak check at
+// exit would wait for ever on a report from the watcher.)
+TEST_F(PluginHost, TheHostMayExitWhileTheWatcherRuns) {
+    std::string event = script("event", "printf 'x\\n' >> '" + calls + "'\nexec >/dev/null 2>&1\nsleep 5\n");
+    for (int run = 0; run < 20; ++run) {
+        testsupport::writeFile(calls, "");
+        testsupport::ChildResult result = host("pool 0 default 64\n"
+                                               "stats 0 3 0 8\n"
+                                               "param EventExePath=" + event + "\n"
+                                               "init loadbal\n"
+                                               "wait-lines " + calls + " 2\n"
+                                               "stats 0 0 8 8\n"
+                                               "free-run\n"
+                                               "exit\n",
+                                               "detect_leaks=0");
+        ASSERT_EQ(0, result.exitCode) << "run " << run << ": " << result.out << result.err;
+        ASSERT_EQ("", result.err) << "run " << run;
+    }
+}
+
+// Closing the module does not unload it from under its watcher.
+TEST_F(PluginHost, TheModuleStaysLoadedAfterItIsClosed) {
+    std::string event = recorder("event");
+    testsupport::ChildResult result = host("pool 0 default 64\n"
+                                           "param EventExePath=" + event + "\n"
+                                           "init loadbal\n"
+                                           "asleep\n"
+                                           "unload\n"
+                                           "stats 0 3 0 8\n"
+                                           "poll\n"
+                                           "wait-lines " + calls + " 2\n"
+                                           "stats 0 0 8 8\n"
+                                           "no-children 200\n");
+    ASSERT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "module still mapped\n")) << result.out;
+    EXPECT_EQ((std::vector<std::string>{"event#2[CmdHigh.pl][high]", "event#2[CmdLow.pl][low]"}), recordedCalls());
 }

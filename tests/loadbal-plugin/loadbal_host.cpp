@@ -17,6 +17,9 @@
 //   block-signal                    blocks SIGUSR1 (watchers inherit the mask)
 //   own-child / reap-own            a child of the host and its collection
 //   no-children <polls>             polls until no child but the host's own is left
+//   free-run                        lets every watcher poll without pause from now on
+//   exit                            exits the process with exit(), watchers running
+//   unload                          closes the module, says whether it is still mapped
 // Log lines go to standard output as "LOG <degree> <line>".
 #include "threadpool/pool_stats.h"
 #include "webcore/error_log.h"
@@ -85,6 +88,8 @@ void gatedSleep(int, void*) {
     --gate.asleep;
 }
 
+void noSleep(int, void*) {}
+
 void waitAsleep(int watchers, long arrivals) {
     std::unique_lock<std::mutex> lock(gate.mutex);
     if (!gate.changed.wait_for(lock, patience,
@@ -150,6 +155,8 @@ int countChildren(pid_t skip) {
 }
 
 struct Host {
+    const char* modulePath;
+    void* module;
     InitFunction initLoadbal;
     InitFunction initResonate;
     pblock* parameters = INTpblock_create(10);
@@ -238,6 +245,18 @@ struct Host {
                 pollOnce(watchers);
             }
             say("no children left");
+        } else if (command == "free-run") {
+            waitAsleep(watchers, 0);
+            webcore_set_sleep_hook(noSleep, nullptr);
+            std::lock_guard<std::mutex> lock(gate.mutex);
+            ++gate.generation;
+            gate.changed.notify_all();
+        } else if (command == "exit") {
+            fflush(nullptr);
+            exit(0);
+        } else if (command == "unload") {
+            dlclose(module);
+            say(dlopen(modulePath, RTLD_NOW | RTLD_NOLOAD) ? "module still mapped" : "module unmapped");
         } else if (!command.empty()) {
             fail("unknown command " + command);
         }
@@ -258,6 +277,8 @@ int main(int argc, char** argv) {
         fail(std::string("cannot load module: ") + dlerror());
     }
     Host host;
+    host.modulePath = argv[1];
+    host.module = module;
     host.initLoadbal = reinterpret_cast<InitFunction>(dlsym(module, "init_loadbal"));
     host.initResonate = reinterpret_cast<InitFunction>(dlsym(module, "init_resonate"));
     if (!host.initLoadbal || !host.initResonate) {

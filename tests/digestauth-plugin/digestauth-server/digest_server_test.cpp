@@ -16,60 +16,55 @@ using digesttest::ExopOutcome;
 const char* const kResponseOid = "2.16.840.1.113730.3.5.9";
 const char* const kRfcResponse = digesttest::kRfc2617Response;
 
-/// Users below an entry of their own: mufasa with the RFC 2617 example's password in the
+/// Users below an entry of their own, made afresh for each test (a set-up that
+/// fails, fails the test): mufasa with the RFC 2617 example's password in the
 /// reversibly stored nsmultiplexorcredentials, checker who may compare mufasa's
 /// attributes, outsider who may not, and plain without the attribute.
 class DigestServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new dirtest::ServerView;
+    void SetUp() override {
         base_ = "ou=" + dirtest::uniqueName("digest") + "," + dirtest::facts().userSuffix;
-        server_->removeTree(base_);
+        server_.removeTree(base_);
         std::string checker = "uid=checker," + base_;
         // The attribute is not in the schema: an ACI may not name it, so "*" it is.
         std::string aci = "(targetattr=\"*\")(version 3.0; acl \"digest checkers\"; allow (compare) userdn=\"ldap:///" +
                           checker + "\";)";
-        ASSERT_EQ(server_->add(base_, {{"objectClass", "organizationalUnit"}, {"ou", base_.substr(3, base_.find(',') - 3)},
-                                       {"aci", aci}}),
+        ASSERT_EQ(server_.add(base_, {{"objectClass", "organizationalUnit"}, {"ou", base_.substr(3, base_.find(',') - 3)},
+                                      {"aci", aci}}),
                   LDAP_SUCCESS);
-        addUser("mufasa", {{"objectClass", "extensibleObject"}, {"nsmultiplexorcredentials", "Circle Of Life"},
-                           {"description", "Circle Of Life"}});
-        addUser("checker");
-        addUser("outsider");
-        addUser("plain");
+        ASSERT_NO_FATAL_FAILURE(addUser("mufasa", {{"objectClass", "extensibleObject"},
+                                                   {"nsmultiplexorcredentials", "Circle Of Life"},
+                                                   {"description", "Circle Of Life"}}));
+        ASSERT_NO_FATAL_FAILURE(addUser("checker"));
+        ASSERT_NO_FATAL_FAILURE(addUser("outsider"));
+        ASSERT_NO_FATAL_FAILURE(addUser("plain"));
     }
 
-    static void TearDownTestSuite() {
-        server_->removeTree(base_);
-        delete server_;
-    }
+    void TearDown() override { server_.removeTree(base_); }
 
-    static void addUser(const std::string& uid, const dirtest::Attributes& extra = {}) {
+    void addUser(const std::string& uid, const dirtest::Attributes& extra = {}) {
         dirtest::Attributes attributes{{"objectClass", "inetOrgPerson"}, {"uid", uid}, {"cn", uid}, {"sn", uid},
                                        {"userPassword", uid + "-password"}};
         attributes.insert(attributes.end(), extra.begin(), extra.end());
-        ASSERT_EQ(server_->add(dn(uid), attributes), LDAP_SUCCESS) << uid;
+        ASSERT_EQ(server_.add(dn(uid), attributes), LDAP_SUCCESS) << uid;
     }
 
-    static std::string dn(const std::string& uid) { return "uid=" + uid + "," + base_; }
+    std::string dn(const std::string& uid) const { return "uid=" + uid + "," + base_; }
 
-    static std::string request(const std::string& first = "") {
+    std::string request(const std::string& first = "") const {
         return digesttest::rfc2617Request(dn("mufasa"), first);
     }
 
-    static ExopOutcome ask(const std::string& requester, const std::string& value) {
+    ExopOutcome ask(const std::string& requester, const std::string& value) const {
         ExopClient client(dirtest::facts().url, requester.empty() ? "" : dn(requester),
                           requester.empty() ? "" : requester + "-password");
         EXPECT_TRUE(client.ok()) << "bind as " << requester << ": " << client.bindCode();
         return client.send(DIGESTAUTH_OID, value);
     }
 
-    static dirtest::ServerView* server_;
-    static std::string base_;
+    dirtest::ServerView server_;
+    std::string base_;
 };
-
-dirtest::ServerView* DigestServer::server_ = nullptr;
-std::string DigestServer::base_;
 
 TEST_F(DigestServer, Outcomes) {
     const struct {
@@ -100,8 +95,39 @@ TEST_F(DigestServer, Outcomes) {
     }
 }
 
+// Which entries exist is told only to requesters with the rights: on the entry, else on
+// its nearest existing ancestor; the root DN has them everywhere.
+TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
+    const struct {
+        const char* what;
+        std::string dn;
+        int checkerCode;
+        int rootCode;
+    } cases[] = {
+        {"existing entry", dn("mufasa"), LDAP_SUCCESS, LDAP_SUCCESS},
+        {"missing entry", dn("nobody"), LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"missing parent", "uid=nobody,ou=none," + base_, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"malformed DN", "=nobody," + base_, LDAP_INVALID_DN_SYNTAX, LDAP_INVALID_DN_SYNTAX},
+        {"malformed DN without ancestor", "not a DN", LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
+        {"no such suffix", "uid=nobody,o=nowhere", LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
+        {"beside the checker's subtree", "uid=nobody," + dirtest::facts().userSuffix, LDAP_INSUFFICIENT_ACCESS,
+         LDAP_NO_SUCH_OBJECT},
+    };
+    ExopClient root(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
+    for (const auto& c : cases) {
+        std::string value = request("dn=" + c.dn);
+        ExopOutcome outsider = ask("outsider", value);
+        EXPECT_EQ(outsider.code, LDAP_INSUFFICIENT_ACCESS) << c.what << ": " << describe(outsider);
+        EXPECT_EQ(outsider.responseValue.value_or("(none)"), "Entry not found.") << c.what;
+        ExopOutcome checker = ask("checker", value);
+        EXPECT_EQ(checker.code, c.checkerCode) << c.what << ": " << describe(checker);
+        ExopOutcome byRoot = root.send(DIGESTAUTH_OID, value);
+        EXPECT_EQ(byRoot.code, c.rootCode) << c.what << ": " << describe(byRoot);
+    }
+}
+
 TEST_F(DigestServer, PasswordIsStoredReversibly) {
-    auto stored = server_->read(dn("mufasa"))["nsmultiplexorcredentials"];
+    auto stored = server_.read(dn("mufasa"))["nsmultiplexorcredentials"];
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].rfind("{AES-", 0), 0u) << stored[0];
 }
