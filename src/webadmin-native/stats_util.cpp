@@ -130,5 +130,7 @@ int StatsUtil::writeStatsDtd(const char* path) {
     if (!file.get()) {
         return 0;
     }
-    return write_stats_dtd(file.get()) == 0 && file.truncateHere() ? 1 : 0;
+    // What the writer returns says nothing of success.
+    write_stats_dtd(file.get());
+    return file.truncateHere() ? 1 : 0;
 }

@@ -39,7 +39,7 @@ typedef struct stats_thread {
 /// set to "disable" leaves out the per-thread elements. Returns the bytes
 /// written, or -1 for bad statistics (wrong magic) or a failed write.
 int write_stats_xml(struct PRFileDesc* file, const void* stats, PList_t list);
-/// Writes the DTD of that XML; 0 or -1.
+/// Writes the DTD of that XML; the bytes written, or -1.
 int write_stats_dtd(struct PRFileDesc* file);
 
 #ifdef __cplusplus
