@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -61,6 +62,19 @@ void startNspr() {
     });
 }
 
+/// The writer reads every record the header counts: they must all lie
+/// within the file, or it would read past the mapping.
+bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
+    stats_file_header header;
+    if (size < sizeof header) {
+        return false;
+    }
+    memcpy(&header, stats, sizeof header);
+    uint64_t claimed = sizeof header + uint64_t{header.counterCount} * sizeof(stats_counter) +
+                       uint64_t{header.threadCount} * sizeof(stats_thread);
+    return claimed <= size;
+}
+
 /// Opens an existing file for rewriting (never creating it); says so on standard output when it cannot.
 PRFileDesc* openForRewrite(const char* path) {
     startNspr();
@@ -86,6 +100,11 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
     }
     if (!mapping || mapping == MAP_FAILED) {
         fprintf(stderr, "Error accessing %s (%s)\n", path, strerror(errno));
+        return nullptr;
+    }
+    if (!holdsWhatItsHeaderClaims(mapping, *size)) {
+        munmap(mapping, *size);
+        fprintf(stderr, "Error accessing %s (shorter than its header claims)\n", path);
         return nullptr;
     }
     return mapping;
