@@ -75,11 +75,15 @@ bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
     return claimed <= size;
 }
 
-/// Opens an existing file for rewriting (never creating it); says so on standard output when it cannot.
+/// Opens an existing file for rewriting, never creating it nor following a
+/// final link; says so on standard output when it cannot.
 PRFileDesc* openForRewrite(const char* path) {
     startNspr();
-    PRFileDesc* file = PR_Open(path, PR_RDWR, 0);
-    if (!file) {
+    UniqueFd opened(open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    PRFileDesc* file = opened ? PR_ImportFile(opened.get()) : nullptr;
+    if (file) {
+        opened.release();
+    } else {
         printf("Could not open file %s for read/write", path);
         fflush(stdout);
     }

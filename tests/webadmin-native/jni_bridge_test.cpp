@@ -263,6 +263,26 @@ TEST_F(JniBridge, StatisticsShorterThanTheirHeaderAreRefused) {
     expectNoJniWarnings(run);
 }
 
+TEST_F(JniBridge, StatisticsAreNotWrittenThroughALink) {
+    setenv("QRTH_SERVER_HOME", dir_.path().c_str(), 1);
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.web1"), statsBytes()));
+    ASSERT_TRUE(writeFile(dir_.file("victim"), "victim"));
+    for (const char* link : {"stats.xml", "stats.dtd"}) {
+        ASSERT_EQ(symlink(dir_.file("victim").c_str(), dir_.file(link).c_str()), 0);
+    }
+    ASSERT_EQ(symlink(dir_.file("nowhere").c_str(), dir_.file("dangling.dtd").c_str()), 0);
+    JvmRun run = runJava("writeStatsXml\t" + dir_.file("stats.xml") + "\tweb1\tstats.dtd\t" + dir_.path() + "\n" +
+                         "writeStatsDtd\t" + dir_.file("stats.dtd") + "\n" +
+                         "writeStatsDtd\t" + dir_.file("dangling.dtd") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Could not open file " + dir_.file("stats.xml") + " for read/write=false\n" +
+                       "Could not open file " + dir_.file("stats.dtd") + " for read/write=false\n" +
+                       "Could not open file " + dir_.file("dangling.dtd") + " for read/write=false\n");
+    EXPECT_EQ(readFile(dir_.file("victim")), "victim");
+    EXPECT_FALSE(testsupport::fileExists(dir_.file("nowhere")));
+    expectNoJniWarnings(run);
+}
+
 TEST_F(JniBridge, StatisticsNeedTheServerHome) {
     unsetenv("QRTH_SERVER_HOME");
     const std::string xml = dir_.file("stats.xml");
