@@ -175,10 +175,13 @@ void plantServer(const testsupport::TempDir& dir, const std::string& name, int p
 }
 
 /// The collections, one a line, read in a child that may take 20 seconds;
-/// the last line is how far the child's resident memory grew, in KB.
+/// the last line is how far the child's resident memory grew, in KB, past
+/// what reading a small document takes.
 testsupport::ChildResult collectionsInChild() {
     return testsupport::runInChild([] {
         alarm(20);
+        const std::string small = "<SERVER><VSCLASS id='vsclass1'><VS id='vs1'/></VSCLASS></SERVER>";
+        DOM_Node warm = srchutil::findVSNode("/small/server.xml", &small, "vsclass1", "vs1");
         rusage before;
         getrusage(RUSAGE_SELF, &before);
         for (const std::string& name : collections()) {
@@ -230,7 +233,7 @@ TEST(SearchCollections, NothingOutsideTheDocumentAndItsOwnDtdIsRead) {
         std::string names = read.out.substr(0, last + 1);
         EXPECT_TRUE(names == c.collections) << c.name << ": " << names.substr(0, 200);
         // Bounded by the input: far below what the nested entities grow to.
-        EXPECT_LT(std::stol(read.out.substr(last + 1)), 16 * 1024) << c.name;
+        EXPECT_LT(std::stol(read.out.substr(last + 1)), 16 * 1024) << c.name << ": " << read.out.substr(last + 1);
         std::string report = "srchutil::getVSNode: Error parsing " + dir.file("servers/") + c.name + "/server.xml: ";
         if (std::string(c.collections) == "(none)\n") {
             EXPECT_EQ(read.err.rfind(report + c.reported, 0), 0u) << c.name << ": " << read.err;
