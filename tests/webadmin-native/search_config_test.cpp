@@ -213,7 +213,7 @@ TEST(SearchCollections, NothingOutsideTheDocumentAndItsOwnDtdIsRead) {
         {"entity-fetched-over-http", "docs\n", ""},
         {"dtd-is-a-fifo", "docs\n", ""},
         {"own-dtd-is-a-fifo", "(none)\n", "the document type definition server.dtd cannot be read (not a regular file)"},
-        {"nested-entities", "(none)\n", ""},
+        {"nested-entities", "(none)\n", "parser has encountered more than '100' entity expansions"},
     };
     for (const auto& c : cases) {
         plantServer(dir, c.name, listener.port());
