@@ -101,7 +101,7 @@ int write_stats_dtd(PRFileDesc* file) {
     if (!file) {
         return -1;
     }
-    return writeAll(file, statsDtd) ? 0 : -1;
+    return writeAll(file, statsDtd) ? static_cast<int>(sizeof statsDtd - 1) : -1;
 }
 
 }  // extern "C"

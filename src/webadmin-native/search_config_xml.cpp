@@ -5,7 +5,7 @@
 #include <new>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -14,6 +14,7 @@
 
 #include "adminserv/report_error.h"
 #include "adminserv/server_xml.h"
+#include "webadmin-native/server_xml_parser.h"
 
 using namespace xercesc;
 
@@ -89,17 +90,46 @@ bool hasId(const DOMElement* element, const char* id) {
 /// A parsed server configuration; the parser owns the document.
 class ServerXmlDocument {
 public:
-    /// Parses the file; NULL after reporting why it could not.
-    static std::shared_ptr<const ServerXmlDocument> load(const char* path);
+    /// Parses the file at path, or text as if it were that file's; NULL
+    /// after reporting why it could not.
+    static std::shared_ptr<const ServerXmlDocument> load(const char* path, const std::string* text);
 
     const DOMDocument* document() const { return parser_ ? parser_->getDocument() : nullptr; }
 
 private:
+    /// The first problem of the parse; "" when there was none.
+    std::string parse(const char* path, const std::string* text);
+
     XmlPlatform platform_;  // first in, last out: the parser needs the library
-    std::unique_ptr<XercesDOMParser> parser_;
+    std::unique_ptr<srchutil::ServerXmlParser> parser_;
 };
 
-std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* path) {
+std::string ServerXmlDocument::parse(const char* path, const std::string* text) {
+    FatalErrorKeeper errors;
+    std::string problem;
+    try {
+        parser_ = std::make_unique<srchutil::ServerXmlParser>(path);
+        parser_->setErrorHandler(&errors);
+        if (text) {
+            parser_->parse(MemBufInputSource(reinterpret_cast<const XMLByte*>(text->data()), text->size(), path));
+        } else {
+            parser_->parse(path);
+        }
+        problem = !parser_->problem().empty() ? parser_->problem() : errors.first();
+    } catch (const XMLException& error) {
+        problem = utf8(error.getMessage());
+    } catch (const DOMException& error) {
+        problem = utf8(error.getMessage());
+    } catch (...) {
+        problem = "the parser failed";
+    }
+    if (parser_) {
+        parser_->setErrorHandler(nullptr);
+    }
+    return problem;
+}
+
+std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* path, const std::string* text) {
     std::shared_ptr<ServerXmlDocument> loaded(new (std::nothrow) ServerXmlDocument());
     if (!loaded) {
         return nullptr;
@@ -108,31 +138,13 @@ std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* pat
         report_error(SYSTEM_ERROR, WHERE, "Error initializing XMLPlatformUtils");
         return nullptr;
     }
-    std::string problem;
-    FatalErrorKeeper errors;
-    try {
-        loaded->parser_ = std::make_unique<XercesDOMParser>();
-        loaded->parser_->setValidationScheme(XercesDOMParser::Val_Auto);
-        loaded->parser_->setDoNamespaces(false);
-        loaded->parser_->setErrorHandler(&errors);
-        loaded->parser_->parse(path);
-        problem = errors.first();
-    } catch (const XMLException& error) {
-        problem = utf8(error.getMessage());
-    } catch (const DOMException& error) {
-        problem = utf8(error.getMessage());
-    } catch (...) {
-        problem = "the parser failed";
-    }
-    if (loaded->parser_) {
-        loaded->parser_->setErrorHandler(nullptr);
-    }
+    std::string problem = loaded->parse(path, text);
     if (problem.empty() && !loaded->document()) {
         problem = "no document";
     }
     if (!problem.empty()) {
-        std::string text = std::string("Error parsing ") + path + ": " + problem;
-        report_error(SYSTEM_ERROR, WHERE, text.c_str());
+        std::string report = std::string("Error parsing ") + path + ": " + problem;
+        report_error(SYSTEM_ERROR, WHERE, report.c_str());
         return nullptr;
     }
     return loaded;
@@ -146,7 +158,13 @@ DOM_Node getVSNode() {
     if (!classId || !vsId || getServerXmlPath(serverNames, 1, path, sizeof path) != 0) {
         return DOM_Node();
     }
-    std::shared_ptr<const ServerXmlDocument> loaded = ServerXmlDocument::load(path);
+    return srchutil::findVSNode(path, nullptr, classId, vsId);
+}
+
+namespace srchutil {
+
+DOM_Node findVSNode(const char* path, const std::string* text, const char* classId, const char* vsId) {
+    std::shared_ptr<const ServerXmlDocument> loaded = ServerXmlDocument::load(path, text);
     if (!loaded) {
         return DOM_Node();
     }
@@ -157,7 +175,7 @@ DOM_Node getVSNode() {
             continue;
         }
         // Only the first class of that id is searched.
-        for (const DOMElement* vs : srchutil::childElements(vsClass, "VS")) {
+        for (const DOMElement* vs : childElements(vsClass, "VS")) {
             if (hasId(vs, vsId)) {
                 return DOM_Node(loaded, vs);
             }
@@ -166,8 +184,6 @@ DOM_Node getVSNode() {
     }
     return DOM_Node();
 }
-
-namespace srchutil {
 
 std::string attributeOf(const DOMElement* element, const char* name) {
     return utf8(element->getAttribute(xmlName(name).c_str()));

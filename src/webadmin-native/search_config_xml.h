@@ -29,11 +29,16 @@ private:
 /// The VS element with id $VS_ID among the direct children of the first
 /// VSCLASS element with id $CLASS_NAME in the XML configuration of the
 /// instance $SERVER_NAMES; a null node when any of it is missing or the file
-/// does not parse (reported on standard error).
+/// does not parse (reported on standard error). Of what lies outside the
+/// file only a DTD that it names by a plain file name beside it is read;
+/// entity expansion is limited.
 DOM_Node getVSNode();
 
 namespace srchutil {
 
+/// The VS element as getVSNode finds it, in the server configuration at
+/// path; with text, that text is read as if it were the file's.
+DOM_Node findVSNode(const char* path, const std::string* text, const char* classId, const char* vsId);
 /// The element's attribute in UTF-8; "" when absent.
 std::string attributeOf(const xercesc::DOMElement* element, const char* name);
 /// The element's direct child elements named name, in document order.

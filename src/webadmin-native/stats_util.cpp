@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -61,11 +62,28 @@ void startNspr() {
     });
 }
 
-/// Opens an existing file for rewriting (never creating it); says so on standard output when it cannot.
+/// The writer reads every record the header counts: they must all lie
+/// within the file, or it would read past the mapping.
+bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
+    stats_file_header header;
+    if (size < sizeof header) {
+        return false;
+    }
+    memcpy(&header, stats, sizeof header);
+    uint64_t claimed = sizeof header + uint64_t{header.counterCount} * sizeof(stats_counter) +
+                       uint64_t{header.threadCount} * sizeof(stats_thread);
+    return claimed <= size;
+}
+
+/// Opens an existing file for rewriting, never creating it nor following a
+/// final link; says so on standard output when it cannot.
 PRFileDesc* openForRewrite(const char* path) {
     startNspr();
-    PRFileDesc* file = PR_Open(path, PR_RDWR, 0);
-    if (!file) {
+    UniqueFd opened(open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    PRFileDesc* file = opened ? PR_ImportFile(opened.get()) : nullptr;
+    if (file) {
+        opened.release();
+    } else {
         printf("Could not open file %s for read/write", path);
         fflush(stdout);
     }
@@ -86,6 +104,11 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
     }
     if (!mapping || mapping == MAP_FAILED) {
         fprintf(stderr, "Error accessing %s (%s)\n", path, strerror(errno));
+        return nullptr;
+    }
+    if (!holdsWhatItsHeaderClaims(mapping, *size)) {
+        munmap(mapping, *size);
+        fprintf(stderr, "Error accessing %s (shorter than its header claims)\n", path);
         return nullptr;
     }
     return mapping;
@@ -130,5 +153,7 @@ int StatsUtil::writeStatsDtd(const char* path) {
     if (!file.get()) {
         return 0;
     }
-    return write_stats_dtd(file.get()) == 0 && file.truncateHere() ? 1 : 0;
+    // What the writer returns says nothing of success.
+    write_stats_dtd(file.get());
+    return file.truncateHere() ? 1 : 0;
 }

@@ -85,9 +85,10 @@ TEST(StatsDtd, WritesTheDtdOfTheXml) {
     std::string path = dir.file("stats.dtd");
     testsupport::writeFile(path, "");
     PRFileDesc* file = PR_Open(path.c_str(), PR_RDWR, 0);
-    EXPECT_EQ(0, write_stats_dtd(file));
+    int result = write_stats_dtd(file);
     PR_Close(file);
     std::string dtd = testsupport::readFile(path);
+    EXPECT_EQ(static_cast<int>(dtd.size()), result);
     EXPECT_EQ(0u, dtd.find("<!ELEMENT stats (counter*, thread*)>\n"));
     EXPECT_NE(std::string::npos, dtd.find("<!ATTLIST thread "));
 }

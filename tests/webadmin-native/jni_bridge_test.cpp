@@ -218,6 +218,71 @@ TEST_F(JniBridge, StatisticsXmlAndDtd) {
     expectNoJniWarnings(run);
 }
 
+/// Statistics files that hold less than their header claims.
+struct ShortStats {
+    const char* instance;
+    std::string bytes;
+};
+
+std::vector<ShortStats> shortStatsFiles() {
+    std::string whole = statsBytes();
+    stats_file_header claims{};
+    memcpy(claims.magic, STATS_FILE_MAGIC, sizeof claims.magic);
+    claims.counterCount = 4096;
+    std::string manyCounters(reinterpret_cast<const char*>(&claims), sizeof claims);
+    claims.counterCount = 0;
+    claims.threadCount = 0xffffffffu;
+    std::string manyThreads(reinterpret_cast<const char*>(&claims), sizeof claims);
+    return {{"claims-4096-counters", manyCounters},
+            {"claims-every-thread", manyThreads},
+            {"last-record-cut", whole.substr(0, whole.size() - 1)},
+            {"header-cut", whole.substr(0, sizeof(stats_file_header) - 1)}};
+}
+
+TEST_F(JniBridge, StatisticsShorterThanTheirHeaderAreRefused) {
+    setenv("QRTH_SERVER_HOME", dir_.path().c_str(), 1);
+    const std::string xml = dir_.file("stats.xml");
+    ASSERT_TRUE(writeFile(xml, "old"));
+    std::string calls;
+    std::string expected;
+    for (const ShortStats& stats : shortStatsFiles()) {
+        ASSERT_TRUE(writeFile(dir_.file(std::string("zktstats.") + stats.instance), stats.bytes));
+        calls += "writeStatsXml\t" + xml + "\t" + stats.instance + "\tstats.dtd\t" + dir_.path() + "\n";
+        expected += std::string("Opening statistics file for web server instance ") + stats.instance + " failed=false\n";
+    }
+    JvmRun run = runJava(calls);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    for (const ShortStats& stats : shortStatsFiles()) {
+        EXPECT_NE(run.err.find("Error accessing " + dir_.file(std::string("zktstats.") + stats.instance) +
+                               " (shorter than its header claims)\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(readFile(xml), "old");
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniBridge, StatisticsAreNotWrittenThroughALink) {
+    setenv("QRTH_SERVER_HOME", dir_.path().c_str(), 1);
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.web1"), statsBytes()));
+    ASSERT_TRUE(writeFile(dir_.file("victim"), "victim"));
+    for (const char* link : {"stats.xml", "stats.dtd"}) {
+        ASSERT_EQ(symlink(dir_.file("victim").c_str(), dir_.file(link).c_str()), 0);
+    }
+    ASSERT_EQ(symlink(dir_.file("nowhere").c_str(), dir_.file("dangling.dtd").c_str()), 0);
+    JvmRun run = runJava("writeStatsXml\t" + dir_.file("stats.xml") + "\tweb1\tstats.dtd\t" + dir_.path() + "\n" +
+                         "writeStatsDtd\t" + dir_.file("stats.dtd") + "\n" +
+                         "writeStatsDtd\t" + dir_.file("dangling.dtd") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Could not open file " + dir_.file("stats.xml") + " for read/write=false\n" +
+                       "Could not open file " + dir_.file("stats.dtd") + " for read/write=false\n" +
+                       "Could not open file " + dir_.file("dangling.dtd") + " for read/write=false\n");
+    EXPECT_EQ(readFile(dir_.file("victim")), "victim");
+    EXPECT_FALSE(testsupport::fileExists(dir_.file("nowhere")));
+    expectNoJniWarnings(run);
+}
+
 TEST_F(JniBridge, StatisticsNeedTheServerHome) {
     unsetenv("QRTH_SERVER_HOME");
     const std::string xml = dir_.file("stats.xml");

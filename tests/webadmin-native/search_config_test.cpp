@@ -1,9 +1,22 @@
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
 #include "webadmin-native/search_config.h"
 
 // Xerces-C 3.2.4 loses a declaration made while reading the prolog of every document that
@@ -88,6 +101,151 @@ TEST(SearchCollections, AFileThatDoesNotParseGivesNoneAndIsReported) {
                   std::string::npos)
             << reported;
     }
+}
+
+/// A web server on 127.0.0.1 that counts the connections made to it and
+/// answers each with a small DTD.
+class CountingListener {
+public:
+    CountingListener() {
+        socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(socket_, 8) == 0 && getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~CountingListener() {
+        stop_ = true;
+        thread_.join();
+        close(socket_);
+    }
+
+    int port() const { return port_; }
+    int connections() const { return connections_; }
+
+private:
+    void serve() {
+        while (!stop_) {
+            pollfd ready = {socket_, POLLIN, 0};
+            if (poll(&ready, 1, 50) != 1) {
+                continue;
+            }
+            int client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                continue;
+            }
+            ++connections_;
+            char request[4096];
+            (void)!read(client, request, sizeof request);
+            const char answer[] = "HTTP/1.0 200 OK\r\nContent-Type: application/xml-dtd\r\n\r\n<!ENTITY fetched 'yes'>\n";
+            (void)!write(client, answer, sizeof answer - 1);
+            close(client);
+        }
+    }
+
+    int socket_ = -1;
+    int port_ = 0;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+/// Copies tests/fixtures/webadmin-native/hostile-xml/<name> into servers/<name>
+/// under the directory, with @DIR@ standing for the directory and @PORT@ for the port.
+void plantServer(const testsupport::TempDir& dir, const std::string& name, int port) {
+    mkdir(dir.file("servers").c_str(), 0755);
+    ASSERT_EQ(mkdir(dir.file("servers/" + name).c_str(), 0755), 0);
+    for (const char* file : {"server.xml", "server.dtd"}) {
+        std::string text = testsupport::readFile(fixture("hostile-xml/" + name + "/" + file));
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@DIR@", dir.path()},
+                                          std::pair<std::string, std::string>{"@PORT@", std::to_string(port)}}) {
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+                text.replace(at, mark.size(), value);
+            }
+        }
+        if (!text.empty()) {
+            ASSERT_TRUE(testsupport::writeFile(dir.file("servers/" + name + "/" + file), text));
+        }
+    }
+}
+
+/// The collections, one a line, read in a child that may take 20 seconds;
+/// the last line is how far the child's resident memory grew, in KB, past
+/// what reading a small document takes.
+testsupport::ChildResult collectionsInChild() {
+    return testsupport::runInChild([] {
+        alarm(20);
+        const std::string small = "<SERVER><VSCLASS id='vsclass1'><VS id='vs1'/></VSCLASS></SERVER>";
+        DOM_Node warm = srchutil::findVSNode("/small/server.xml", &small, "vsclass1", "vs1");
+        rusage before;
+        getrusage(RUSAGE_SELF, &before);
+        for (const std::string& name : collections()) {
+            printf("%s\n", name.c_str());
+        }
+        rusage after;
+        getrusage(RUSAGE_SELF, &after);
+        printf("%ld\n", after.ru_maxrss - before.ru_maxrss);
+        return 0;
+    });
+}
+
+TEST(SearchCollections, NothingOutsideTheDocumentAndItsOwnDtdIsRead) {
+    testsupport::TempDir dir;
+    const std::string secret = "root-only-secret-5e1f";
+    ASSERT_TRUE(testsupport::writeFile(dir.file("secret"), secret));
+    ASSERT_EQ(chmod(dir.file("secret").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    CountingListener listener;
+    ASSERT_NE(listener.port(), 0);
+    const struct {
+        const char* name;
+        const char* collections;  ///< one a line; "(none)" when it does not parse
+        const char* reported;     ///< what standard error begins with after the path
+    } cases[] = {
+        {"entity-reads-a-local-file", "docs\n\n", ""},
+        {"entity-names-a-missing-file", "docs\n", ""},
+        {"dtd-over-http", "docs\n", ""},
+        {"entity-fetched-over-http", "docs\n", ""},
+        {"dtd-is-a-fifo", "docs\n", ""},
+        {"own-dtd-is-a-fifo", "(none)\n", "the document type definition server.dtd cannot be read (not a regular file)"},
+        {"nested-entities", "(none)\n", "parser has encountered more than '100' entity expansions"},
+    };
+    for (const auto& c : cases) {
+        plantServer(dir, c.name, listener.port());
+        if (std::string(c.name) == "own-dtd-is-a-fifo") {
+            ASSERT_EQ(mkfifo(dir.file("servers/own-dtd-is-a-fifo/server.dtd").c_str(), 0600), 0);
+        }
+        setenv("ADMSERV_SERVERS_DIR", dir.file("servers").c_str(), 1);
+        setenv("SERVER_NAMES", c.name, 1);
+        setenv("CLASS_NAME", "vsclass1", 1);
+        setenv("VS_ID", "vs1", 1);
+        testsupport::ChildResult read = collectionsInChild();
+        EXPECT_EQ(read.exitCode, 0) << c.name << " signal " << read.signal;
+        if (read.exitCode != 0) {
+            continue;
+        }
+        size_t last = read.out.rfind('\n', read.out.size() - 2);
+        std::string names = read.out.substr(0, last + 1);
+        EXPECT_TRUE(names == c.collections) << c.name << ": " << names.substr(0, 200);
+        // Bounded by the input: far below what the nested entities grow to.
+        EXPECT_LT(std::stol(read.out.substr(last + 1)), 16 * 1024) << c.name << ": " << read.out.substr(last + 1);
+        std::string report = "srchutil::getVSNode: Error parsing " + dir.file("servers/") + c.name + "/server.xml: ";
+        if (std::string(c.collections) == "(none)\n") {
+            EXPECT_EQ(read.err.rfind(report + c.reported, 0), 0u) << c.name << ": " << read.err;
+        } else {
+            EXPECT_EQ(read.err, "") << c.name;
+        }
+        for (const std::string& hidden : {secret, std::string("no-such-secret-dir"), dir.path() + "/fifo"}) {
+            EXPECT_EQ(read.out.find(hidden), std::string::npos) << c.name;
+            EXPECT_EQ(read.err.find(hidden), std::string::npos) << c.name;
+        }
+    }
+    EXPECT_EQ(listener.connections(), 0);
 }
 
 TEST(VirtualServerNode, KeepsItsDocumentAlive) {

@@ -37,9 +37,11 @@ typedef struct stats_thread {
 /// Writes the statistics as XML at the file's position. The list's "dtd"
 /// value, when present and not empty, is named in a DOCTYPE line; "thread"
 /// set to "disable" leaves out the per-thread elements. Returns the bytes
-/// written, or -1 for bad statistics (wrong magic) or a failed write.
+/// written, or -1 for bad statistics (wrong magic) or a failed write. The
+/// records the header counts are read without a bound: the caller makes sure
+/// they lie within the data.
 int write_stats_xml(struct PRFileDesc* file, const void* stats, PList_t list);
-/// Writes the DTD of that XML; 0 or -1.
+/// Writes the DTD of that XML; the bytes written, or -1.
 int write_stats_dtd(struct PRFileDesc* file);
 
 #ifdef __cplusplus
