@@ -78,8 +78,9 @@ public:
 
     void setCronErrMsg(const char* text);
     const char* getCronErrMsg() const;
-    /// The task part of a job name (Reindex..., Update... or from the last "_"),
-    /// or NULL for a NULL or empty name.
+    /// The task part of a job name: from the last "_" (or the end), 7 characters
+    /// more when an "x" comes before it, 6 when an "e" does, never before the
+    /// name's start. NULL for a NULL or empty name.
     const char* getTaskType(const char* jobName);
 
     // Fragments of the schedule pages, written to standard output with every

@@ -49,10 +49,16 @@ TEST(CronTaskType, FindsTheTaskPartWithinTheName) {
         {"docsUpdate", "Update"},
         {"docsReindex_2", "Reindex_2"},
         {"docsUpdate_12", "Update_12"},
-        {"x_1", "_1"},
-        {"mailbox_3", "_3"},
         {"Reindex_4", "Reindex_4"},
         {"plain", ""},
+        // Only the letter before the last "_" decides, never a whole word.
+        {"siteprice_3", "eprice_3"},
+        {"mailbox_3", "mailbox_3"},
+        {"docsindex", "csindex"},
+        // Names shorter than the task word give the whole name.
+        {"x_1", "x_1"},
+        {"pe_2", "pe_2"},
+        {"Index", "Index"},
     };
     CronBase cron;
     for (const auto& c : cases) {
