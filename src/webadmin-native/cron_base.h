@@ -61,7 +61,9 @@ public:
     char* trim(char* text);
 
     /// Writes a job: a new one (numbered) or the one named collection + taskType.
-    /// time and pattern are trimmed in place. 0, a verifyTime code, or a CronResult.
+    /// taskType is "Reindex" or "Update", for an existing job also followed by
+    /// "_" and its number. time and pattern are trimmed in place. 0, a
+    /// verifyTime code, or a CronResult.
     int editCronEntry(const char* collection, const char* taskType, char* time, int days, char* pattern,
                       const char* encoding, int recursive, int isNew);
     /// Deletes the job named collection + taskType; 0 or CRON_CONFIG_FAILED.

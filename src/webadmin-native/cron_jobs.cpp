@@ -25,6 +25,24 @@ long jobNumber(const char* name) {
     return std::clamp(number, 0L, static_cast<long>(INT_MAX - 1));
 }
 
+/// A task type as the store writes it: "Reindex" or "Update" for a new job,
+/// for an existing one also followed by "_" and its number.
+bool storedTaskType(const char* taskType, bool isNew) {
+    for (const char* word : {"Reindex", "Update"}) {
+        size_t length = strlen(word);
+        if (!taskType || strncmp(taskType, word, length) != 0) {
+            continue;
+        }
+        const char* number = taskType + length;
+        if (*number == '\0') {
+            return true;
+        }
+        return !isNew && number[0] == '_' && number[1] >= '1' && number[1] <= '9' &&
+               strspn(number + 1, "0123456789") == strlen(number + 1);
+    }
+    return false;
+}
+
 void freeNodes(https_cron_conf_list* list) {
     while (list) {
         https_cron_conf_list* next = list->next;
@@ -129,6 +147,9 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
     if (int code = verifyTime(time)) {
         setCronErrMsg("Invalid time.\nEnter time in 23:59 format.");
         return code;
+    }
+    if (!storedTaskType(taskType, isNew)) {
+        return refuse(CRON_VALUE_REFUSED, "Invalid task type: only Reindex and Update are allowed.");
     }
     char command[CRON_COMMAND_SIZE];
     if (int code = getCommandString(collection, taskType, pattern, encoding, recursive, command)) {
