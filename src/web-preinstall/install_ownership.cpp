@@ -1,5 +1,6 @@
 #include "web-preinstall/install_ownership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "foundation/file_handles.h"
 #include "foundation/user_queries.h"
@@ -30,7 +32,8 @@ void noteFailure(TreeFailure& failure, const std::string& path) {
     }
 }
 
-void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, TreeFailure& failure);
+void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, bool descend,
+             TreeFailure& failure);
 
 /// Gives every entry of the open directory, depth first; entries with longer
 /// names than LONGEST_ENTRY_NAME are left alone.
@@ -46,30 +49,81 @@ void chownEntries(int directory, const std::string& path, uid_t uid, gid_t gid, 
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || strlen(name) > LONGEST_ENTRY_NAME) {
             continue;
         }
-        chownAt(dirfd(stream.get()), name, path + "/" + name, uid, gid, failure);
+        chownAt(dirfd(stream.get()), name, path + "/" + name, uid, gid, true, failure);
     }
 }
 
-/// Gives name below parent, and everything below it when it is a directory.
-/// Directories are opened with O_NOFOLLOW, so a link swapped in cannot lead
-/// the walk out of the tree.
-void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, TreeFailure& failure) {
+/// Gives name below parent, and with descend everything below it when it is a
+/// directory. The entry is opened without following a link and changed through
+/// that handle, so a link is changed itself and nothing swapped in meanwhile is
+/// changed instead. Anything but a directory with more than one link is left
+/// alone: another of its names may lie outside the tree.
+void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, bool descend,
+             TreeFailure& failure) {
+    UniqueFd entry(openat(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    if (fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!entry.valid() || fstat(entry.get(), &status) != 0) {
         noteFailure(failure, path);
         return;
     }
-    if (S_ISDIR(status.st_mode)) {
-        int directory = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (!S_ISDIR(status.st_mode) && status.st_nlink > 1) {
+        errno = EMLINK;
+        noteFailure(failure, path);
+        return;
+    }
+    if (S_ISDIR(status.st_mode) && descend) {
+        int directory = openat(entry.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (directory < 0) {
             noteFailure(failure, path);
         } else {
             chownEntries(directory, path, uid, gid, failure);
         }
     }
-    if (fchownat(parent, name, uid, gid, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fchownat(entry.get(), "", uid, gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
         noteFailure(failure, path);
     }
+}
+
+/// The directory holding the last component of the path, reached from "/" (or
+/// the working directory for a relative path) one component at a time without
+/// going through a link; name is set to the last component ("." for "/").
+UniqueFd openParentNoLinks(const std::string& path, std::string& name) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return UniqueFd();
+    }
+    std::vector<std::string> components;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            components.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    name = components.empty() ? "." : components.back();
+    UniqueFd directory(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (size_t i = 0; i + 1 < components.size() && directory.valid(); ++i) {
+        directory.reset(openat(directory.get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return directory;
+}
+
+/// Gives the entry at the path (with descend, the tree below it); -1 with the
+/// first failure noted.
+int chownPath(const char* path, uid_t uid, gid_t gid, bool descend, TreeFailure& failure) {
+    // The top is named in messages without trailing slashes.
+    std::string top(path);
+    while (top.size() > 1 && top.back() == '/') {
+        top.pop_back();
+    }
+    std::string name;
+    UniqueFd parent = openParentNoLinks(top, name);
+    if (!parent.valid()) {
+        noteFailure(failure, top);
+        return -1;
+    }
+    chownAt(parent.get(), name.c_str(), top, uid, gid, descend, failure);
+    return failure.error == 0 ? 0 : -1;
 }
 
 /// The tree below an absolute path; -1 with the first failure noted.
@@ -79,13 +133,7 @@ int chownTree(const char* path, uid_t uid, gid_t gid, TreeFailure& failure) {
         noteFailure(failure, path);
         return -1;
     }
-    // "link/" would make the system follow the link, so the top is named without trailing slashes.
-    std::string top(path);
-    while (top.size() > 1 && top.back() == '/') {
-        top.pop_back();
-    }
-    chownAt(AT_FDCWD, top.c_str(), top, uid, gid, failure);
-    return failure.error == 0 ? 0 : -1;
+    return chownPath(path, uid, gid, true, failure);
 }
 
 /// The user's numbers; NULL, or the message for an unknown user.
@@ -139,9 +187,10 @@ char* chownDir(const char* user, const char* directory) {
 
 char* chownFile(const char* user, const char* file) {
     return changeOwnerTo(user, [file](uid_t uid, gid_t gid) -> char* {
-        if (!file || fchownat(AT_FDCWD, file, uid, gid, AT_SYMLINK_NOFOLLOW) != 0) {
+        TreeFailure failure;
+        if (!file || chownPath(file, uid, gid, false, failure) != 0) {
             return formatError("Could not change ownership of %s (%s)...", file ? file : "(null)",
-                               errorText(file ? errno : EINVAL));
+                               errorText(file ? failure.error : EINVAL));
         }
         return nullptr;
     });

@@ -1,6 +1,7 @@
 // CronBase's settings, error message and the pieces of a job: names, times, days.
 #include "webadmin-native/cron_base.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 namespace {
 
 const char* const DAY_NAMES[] = {"Sun ", "Mon ", "Tue ", "Wed ", "Thu ", "Fri ", "Sat"};
-const char* const TASK_TYPES[] = {"Reindex", "Update"};
 
 }  // namespace
 
@@ -106,13 +106,11 @@ const char* CronBase::getTaskType(const char* jobName) {
     }
     const char* underscore = strrchr(jobName, '_');
     const char* position = underscore ? underscore : jobName + strlen(jobName);
-    // The whole task word is compared, so a name is never read before its start.
-    size_t before = static_cast<size_t>(position - jobName);
-    for (const char* type : TASK_TYPES) {
-        size_t length = strlen(type);
-        if (before >= length && strncmp(position - length, type, length) == 0) {
-            return position - length;
-        }
+    // Only the letter before the number counts: "x" ends "Reindex", "e" ends
+    // "Update". A shorter name gives all of it, never a pointer before its start.
+    size_t back = 0;
+    if (position > jobName) {
+        back = position[-1] == 'x' ? strlen("Reindex") : position[-1] == 'e' ? strlen("Update") : 0;
     }
-    return position;
+    return position - std::min(back, static_cast<size_t>(position - jobName));
 }

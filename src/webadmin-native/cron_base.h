@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "webadmin-native/cron_lock.h"
 #include "webcore/cron_conf.h"
 
 /// Sizes of the caller buffers of CronBase: job names, command lines (and the
@@ -17,13 +16,14 @@ enum CronResult {
     CRON_OK = 0,
     CRON_VALUE_REFUSED = -6,  ///< a value could change what the command does
     CRON_TOO_LONG = -7,       ///< the job name or the command line does not fit
-    CRON_CONFIG_FAILED = -8,  ///< the configuration could not be locked, read or written
+    CRON_CONFIG_FAILED = -8,  ///< the configuration could not be locked for the change
 };
 
 /// Names, creates, changes, lists and removes the reindex and update jobs of
 /// the collections of one server instance. One object belongs to one thread;
-/// every change is a read-modify-write of the whole configuration under
-/// CronLock, so concurrent editors lose nothing.
+/// every change is a read-modify-write of the whole configuration under the
+/// exclusive hold of cron_lock.h, so concurrent editors lose nothing. What the
+/// configuration functions return is not looked at: the library leaves it open.
 class CronBase {
 public:
     CronBase();
@@ -49,9 +49,10 @@ public:
 
     /// The jobs of the collection (taskPart NULL) or the one job named
     /// collection + taskPart, in configuration order; NULL when none. The
-    /// configuration stays loaded and locked until free_cron_objs.
+    /// configuration stays loaded and held for reading until free_cron_objs;
+    /// an edit on this thread meanwhile fails with CRON_CONFIG_FAILED.
     https_cron_conf_list* get_cron_objs(const char* collection, const char* taskPart);
-    /// Frees the list and the loaded configuration, and lets go of the lock.
+    /// Frees the list, and with the last hold the loaded configuration and the lock.
     void free_cron_objs(https_cron_conf_list* list);
     /// out (CRON_NAME_SIZE bytes) = collection followed by taskType, cut to fit.
     void getObjectName(const char* collection, const char* taskType, char* out);
@@ -61,7 +62,9 @@ public:
     char* trim(char* text);
 
     /// Writes a job: a new one (numbered) or the one named collection + taskType.
-    /// time and pattern are trimmed in place. 0, a verifyTime code, or a CronResult.
+    /// taskType is "Reindex" or "Update", for an existing job also followed by
+    /// "_" and its number. time and pattern are trimmed in place. 0, a
+    /// verifyTime code, or a CronResult.
     int editCronEntry(const char* collection, const char* taskType, char* time, int days, char* pattern,
                       const char* encoding, int recursive, int isNew);
     /// Deletes the job named collection + taskType; 0 or CRON_CONFIG_FAILED.
@@ -78,8 +81,9 @@ public:
 
     void setCronErrMsg(const char* text);
     const char* getCronErrMsg() const;
-    /// The task part of a job name (Reindex..., Update... or from the last "_"),
-    /// or NULL for a NULL or empty name.
+    /// The task part of a job name: from the last "_" (or the end), 7 characters
+    /// more when an "x" comes before it, 6 when an "e" does, never before the
+    /// name's start. NULL for a NULL or empty name.
     const char* getTaskType(const char* jobName);
 
     // Fragments of the schedule pages, written to standard output with every
@@ -108,10 +112,6 @@ public:
     void printRestartCronMsg();
 
 private:
-    /// Loads the configuration under the lock; false (lock dropped) when that fails.
-    bool loadLocked();
-    /// Frees the configuration and drops one hold of the lock.
-    void unloadLocked();
     https_cron_conf_list* matchingJobs(const char* collection, const char* taskPart);
     int nextNumberLoaded(const char* collection, const char* taskPart);
     int refuse(int code, const std::string& message);
@@ -123,6 +123,4 @@ private:
     const char* taskType_;
     char* errMsg_;
     std::string chosenCollection_;  ///< the collection printCollections chose
-    CronLock lock_;
-    int lockHolds_ = 0;
 };

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr char SEARCH_ADMIN[] = "/bin/https/bin/searchadmin";
+constexpr char OPTION_OR_DOTS[] = ": it must not begin with \"-\" nor be \".\" or \"..\".";
 
 /// Letters, digits, ".", "_" and "-", at least one: a word the shell and the
 /// scheduler take as it is.
@@ -22,6 +23,12 @@ bool plainWord(const char* text, bool slashes = false) {
         }
     }
     return true;
+}
+
+/// A value the command's own parser would take for an option or a directory
+/// name rather than for the value it is.
+bool optionOrDots(const char* text) {
+    return text && (text[0] == '-' || strcmp(text, ".") == 0 || strcmp(text, "..") == 0);
 }
 
 /// Nothing that would end the double quotes or act inside them, and no control characters.
@@ -113,10 +120,16 @@ int CronBase::getCommandString(const char* collection, const char* taskType, con
             return refuse(CRON_VALUE_REFUSED, std::string("Invalid ") + word.what +
                                                   ": only letters, digits, \".\", \"_\" and \"-\" are allowed.");
         }
+        if (word.checked && optionOrDots(word.value)) {
+            return refuse(CRON_VALUE_REFUSED, std::string("Invalid ") + word.what + OPTION_OR_DOTS);
+        }
     }
     if (update && (!pattern || !quotablePattern(pattern))) {
         return refuse(CRON_VALUE_REFUSED, "Invalid pattern: double quotes, dollar signs, backquotes, backslashes "
                                           "and control characters are not allowed.");
+    }
+    if (update && optionOrDots(pattern)) {
+        return refuse(CRON_VALUE_REFUSED, std::string("Invalid pattern") + OPTION_OR_DOTS);
     }
     std::string command = root_ + SEARCH_ADMIN + " " + (beginsWith(taskType, "Reindex") ? "reindexcoll " : "adddocs ") +
                           "-instance " + instance_ + " -vs " + vs_ + " -collection " + collection;

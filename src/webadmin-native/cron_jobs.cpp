@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "adminserv/admin_vars.h"
+#include "webadmin-native/cron_lock.h"
 #include "webcore/heap.h"
 
 namespace {
 
-constexpr char CONFIG_FAILED[] = "The schedule configuration could not be read or written.";
+constexpr char CONFIG_FAILED[] = "The schedule configuration could not be locked for a change.";
 
 /// The number after the last "_" of the name (0 without digits, none without "_").
 long jobNumber(const char* name) {
@@ -25,6 +26,24 @@ long jobNumber(const char* name) {
     return std::clamp(number, 0L, static_cast<long>(INT_MAX - 1));
 }
 
+/// A task type as the store writes it: "Reindex" or "Update" for a new job,
+/// for an existing one also followed by "_" and its number.
+bool storedTaskType(const char* taskType, bool isNew) {
+    for (const char* word : {"Reindex", "Update"}) {
+        size_t length = strlen(word);
+        if (!taskType || strncmp(taskType, word, length) != 0) {
+            continue;
+        }
+        const char* number = taskType + length;
+        if (*number == '\0') {
+            return true;
+        }
+        return !isNew && number[0] == '_' && number[1] >= '1' && number[1] <= '9' &&
+               strspn(number + 1, "0123456789") == strlen(number + 1);
+    }
+    return false;
+}
+
 void freeNodes(https_cron_conf_list* list) {
     while (list) {
         https_cron_conf_list* next = list->next;
@@ -34,31 +53,6 @@ void freeNodes(https_cron_conf_list* list) {
 }
 
 }  // namespace
-
-// Nested holds (a list still held, getNextNumber inside editCronEntry) share
-// the one loaded configuration.
-bool CronBase::loadLocked() {
-    if (lockHolds_ > 0) {
-        ++lockHolds_;
-        return true;
-    }
-    if (!lock_.acquire()) {
-        return false;
-    }
-    if (https_cron_conf_read() != 0) {
-        lock_.release();
-        return false;
-    }
-    lockHolds_ = 1;
-    return true;
-}
-
-void CronBase::unloadLocked() {
-    if (--lockHolds_ == 0) {
-        https_cron_conf_free();
-        lock_.release();
-    }
-}
 
 https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char* taskPart) {
     std::string wanted = std::string(collection ? collection : "") + (taskPart ? taskPart : "");
@@ -84,13 +78,10 @@ https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char*
 }
 
 https_cron_conf_list* CronBase::get_cron_objs(const char* collection, const char* taskPart) {
-    if (!loadLocked()) {
-        setCronErrMsg(CONFIG_FAILED);
-        return nullptr;
-    }
+    holdCronForReading();
     https_cron_conf_list* list = matchingJobs(collection, taskPart);
     if (!list) {
-        unloadLocked();
+        releaseCron();
     }
     return list;
 }
@@ -98,7 +89,7 @@ https_cron_conf_list* CronBase::get_cron_objs(const char* collection, const char
 void CronBase::free_cron_objs(https_cron_conf_list* list) {
     if (list) {
         freeNodes(list);
-        unloadLocked();
+        releaseCron();
     }
 }
 
@@ -114,11 +105,9 @@ int CronBase::nextNumberLoaded(const char* collection, const char* taskPart) {
 }
 
 int CronBase::getNextNumber(const char* collection, const char* taskType) {
-    if (!loadLocked()) {
-        return 1;
-    }
+    holdCronForReading();
     int number = nextNumberLoaded(collection, taskType);
-    unloadLocked();
+    releaseCron();
     return number;
 }
 
@@ -130,11 +119,14 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
         setCronErrMsg("Invalid time.\nEnter time in 23:59 format.");
         return code;
     }
+    if (!storedTaskType(taskType, isNew)) {
+        return refuse(CRON_VALUE_REFUSED, "Invalid task type: only Reindex and Update are allowed.");
+    }
     char command[CRON_COMMAND_SIZE];
     if (int code = getCommandString(collection, taskType, pattern, encoding, recursive, command)) {
         return code;
     }
-    if (!loadLocked()) {
+    if (!holdCronForEditing()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
     std::string name = std::string(collection) + taskType;
@@ -142,36 +134,39 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
         name += "_" + std::to_string(nextNumberLoaded(collection, nullptr));
     }
     if (name.size() >= CRON_NAME_SIZE) {
-        unloadLocked();
+        releaseCron();
         return refuse(CRON_TOO_LONG, "The name of the schedule is too long.");
     }
     char dayText[CRON_DAYS_SIZE];
     formatDays(days, dayText);
     https_cron_conf_obj* record =
         https_cron_conf_create_obj(name.c_str(), command, nullptr, get_vradm_var("User"), time, dayText);
-    bool written = record && https_cron_conf_set(name.c_str(), record) == 0 && https_cron_conf_write() == 0;
-    unloadLocked();
-    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    // Without a record, setting would delete the job.
+    if (record) {
+        https_cron_conf_set(name.c_str(), record);
+        https_cron_conf_write();
+    }
+    releaseCron();
+    return record ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
 }
 
 int CronBase::removeCronEntry(const char* collection, const char* taskType) {
     char name[CRON_NAME_SIZE];
     getObjectName(collection, taskType, name);
-    if (!loadLocked()) {
+    if (!holdCronForEditing()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
     https_cron_conf_set(name, nullptr);
-    bool written = https_cron_conf_write() == 0;
-    unloadLocked();
-    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    https_cron_conf_write();
+    releaseCron();
+    return CRON_OK;
 }
 
 int CronBase::removeCronEntries(const char* collection) {
-    if (!loadLocked()) {
+    if (!holdCronForEditing()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
     https_cron_conf_list* list = matchingJobs(collection, nullptr);
-    bool written = true;
     if (list) {
         // The names belong to the loaded configuration, which each deletion
         // changes: copy them first.
@@ -182,9 +177,9 @@ int CronBase::removeCronEntries(const char* collection) {
         for (const std::string& name : names) {
             https_cron_conf_set(name.c_str(), nullptr);
         }
-        written = https_cron_conf_write() == 0;
+        https_cron_conf_write();
     }
     freeNodes(list);
-    unloadLocked();
-    return written ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
+    releaseCron();
+    return CRON_OK;
 }

@@ -1,22 +1,17 @@
-// Exclusive use of the search cron configuration for one read-modify-write.
+// The search cron configuration as this process holds it: one loaded copy,
+// one thread at a time, other processes kept out through a lock file.
 #pragma once
 
-#include <mutex>
-
-#include "foundation/file_handles.h"
-
-/// Held by the threads of this process through one mutex and by other
-/// processes through flock on "<configuration>.lock", so an edit is never
-/// lost between another editor's read and write. A thread holds at most one
-/// (CronBase counts its own nested holds).
-class CronLock {
-public:
-    /// Blocks until the configuration is ours; false when the lock file
-    /// cannot be opened (nothing is held then).
-    bool acquire();
-    void release();
-
-private:
-    std::unique_lock<std::mutex> threads_;
-    UniqueFd file_;
-};
+/// Loads the configuration for this thread to read, or shares the copy this
+/// thread already holds (through any CronBase, nested or not); other threads
+/// wait. Editors in other processes are kept out by a shared flock on the
+/// lock file where it exists and this process may open it for reading;
+/// otherwise the jobs are read without it.
+void holdCronForReading();
+/// The same for an edit, under an exclusive flock on the lock file, made when
+/// missing. false, with nothing held, when that lock cannot be had, or when
+/// this thread holds the configuration only for reading: that copy may be out
+/// of date, and lists still point into it.
+bool holdCronForEditing();
+/// Drops one hold; the last one frees the configuration and the lock.
+void releaseCron();

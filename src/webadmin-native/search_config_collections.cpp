@@ -29,11 +29,12 @@ struct NameList {
         return true;
     }
 
+    /// new_strlist and grow_strlist allocate the list from the C heap.
     void release() {
         for (int i = 0; i < count; ++i) {
             free(names[i]);
         }
-        free_strlist(names);
+        free(names);
         names = nullptr;
     }
 };
@@ -73,5 +74,5 @@ void freeCollectionList(char** list) {
     for (char** name = list; name && *name; ++name) {
         free(*name);
     }
-    free_strlist(list);
+    free(list);
 }

@@ -69,6 +69,50 @@ TEST_F(OwnershipTest, ChownDirChangesLinksNotTheirTargets) {
     EXPECT_EQ(ownerOf(dir.file("outsideDir")), "0:0");
 }
 
+TEST_F(OwnershipTest, ChownGoesThroughNoLinkedParentAndLeavesHardLinkedFiles) {
+    TempDir dir;
+    const std::string given = std::to_string(NOBODY) + ":" + std::to_string(NOGROUP);
+    // Outside files: a tree reached only through a linked parent, and a file
+    // that the given tree holds a second name of.
+    ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("real/tree").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("real/tree/sub").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(dir.file("real/tree/sub/file"), "x"));
+    ASSERT_EQ(symlink(dir.file("real").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_TRUE(writeFile(dir.file("secret"), "x"));
+    ASSERT_EQ(mkdir(dir.file("tree").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(dir.file("tree/own"), "x"));
+    ASSERT_EQ(link(dir.file("secret").c_str(), dir.file("tree/hard").c_str()), 0);
+
+    const struct {
+        std::string path;
+        std::string message;
+    } walks[] = {
+        {dir.file("link/tree"), "Could not change ownership of " + dir.file("link/tree") + " (Not a directory)..."},
+        {dir.file("link/tree/sub/"), "Could not change ownership of " + dir.file("link/tree/sub") +
+                                         " (Not a directory)..."},
+        {dir.file("real/../link/tree"), "Could not change ownership of " + dir.file("real/../link/tree") +
+                                            " (Not a directory)..."},
+    };
+    for (const auto& walk : walks) {
+        EXPECT_EQ(text(chownDir("nobody", walk.path.c_str())), walk.message);
+    }
+    EXPECT_EQ(text(chownFile("nobody", dir.file("link/tree/sub/file").c_str())),
+              "Could not change ownership of " + dir.file("link/tree/sub/file") + " (Not a directory)...");
+    for (const char* inside : {"real", "real/tree", "real/tree/sub", "real/tree/sub/file"}) {
+        EXPECT_EQ(ownerOf(dir.file(inside)), "0:0") << inside;
+    }
+
+    EXPECT_EQ(text(chownDir("nobody", dir.file("tree").c_str())),
+              "Could not change ownership of " + dir.file("tree/hard") + " (Too many links)...");
+    EXPECT_EQ(ownerOf(dir.file("secret")), "0:0");
+    EXPECT_EQ(ownerOf(dir.file("tree/own")), given);
+    EXPECT_EQ(ownerOf(dir.file("tree")), given);
+    EXPECT_EQ(text(chownFile("nobody", dir.file("tree/hard").c_str())),
+              "Could not change ownership of " + dir.file("tree/hard") + " (Too many links)...");
+    EXPECT_EQ(ownerOf(dir.file("secret")), "0:0");
+}
+
 TEST_F(OwnershipTest, ChownDirReportsUnknownUsersAndFailedWalks) {
     TempDir dir;
     EXPECT_EQ(text(chownDir("no-such-user-here", dir.path().c_str())),

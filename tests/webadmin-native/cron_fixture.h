@@ -34,11 +34,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::writeFile(dir_.file("admserv.conf"), "User: webadmin\n"));
         setenv("WEBCORE_CRON_CONF", cronPath().c_str(), 1);
+        // The server root, where editors make the lock file.
+        setenv("ORBISK_ROOT", dir_.path().c_str(), 1);
         setenv("ADMSERV_CONF", dir_.file("admserv.conf").c_str(), 1);
     }
 
     std::string cronPath() const { return dir_.file("schedulerd.conf"); }
     std::string cronText() const { return testsupport::readFile(cronPath()); }
+    std::string lockPath() const { return dir_.file("searchcron.lock"); }
 
     /// A configuration of jobs with the given names, each a plain reindex job.
     void writeJobs(std::initializer_list<const char*> names) {

@@ -35,14 +35,14 @@ protected:
         ASSERT_TRUE(testsupport::writeFile(cronPath(), ""));
     }
 
-    int edit(const ScheduleValues& values, CronBase& cron) {
+    int edit(const ScheduleValues& values, CronBase& cron, int isNew = 1) {
         cron.setRoot(values.root.c_str());
         cron.setInstance(values.instance.c_str());
         cron.setVs(values.vs.c_str());
         char time[] = "03:00";
         std::string pattern = values.pattern;
         return cron.editCronEntry(values.collection.c_str(), values.taskType.c_str(), time, 127, pattern.data(),
-                                  values.encoding.c_str(), 1, 1);
+                                  values.encoding.c_str(), 1, isNew);
     }
 
     /// The stored command run through the shell, and what the program was given.
@@ -79,6 +79,21 @@ TEST_F(CronHostile, RefusedValuesWriteNothing) {
         {"virtual server with newline", &ScheduleValues::vs, "vs1\n"},
         {"root with blank", &ScheduleValues::root, "/srv/my root"},
         {"command too long", &ScheduleValues::vs, std::string(500, 'v')},
+        // Values the program would read as options or as directory names.
+        {"collection as an option", &ScheduleValues::collection, "-rf"},
+        {"collection as the parent", &ScheduleValues::collection, ".."},
+        {"collection as the directory itself", &ScheduleValues::collection, "."},
+        {"encoding as an option", &ScheduleValues::encoding, "-enc"},
+        {"instance as an option", &ScheduleValues::instance, "-vs"},
+        {"virtual server as the parent", &ScheduleValues::vs, ".."},
+        {"pattern as an option", &ScheduleValues::pattern, "-recursive"},
+        {"pattern as the parent", &ScheduleValues::pattern, " .. "},
+        {"root as an option", &ScheduleValues::root, "-r"},
+        // Task types the store never writes for a new job.
+        {"numbered task type for a new job", &ScheduleValues::taskType, "Reindex_1"},
+        {"task type with a tail", &ScheduleValues::taskType, "Reindex_1_x"},
+        {"task type in lower case", &ScheduleValues::taskType, "update"},
+        {"task type with letters after it", &ScheduleValues::taskType, "Updates"},
     };
     for (const auto& c : cases) {
         ScheduleValues values;
@@ -91,6 +106,33 @@ TEST_F(CronHostile, RefusedValuesWriteNothing) {
         EXPECT_EQ(cronText(), "") << c.what;
     }
     EXPECT_FALSE(testsupport::fileExists(dir_.file("injected")));
+}
+
+TEST_F(CronHostile, AnExistingJobIsEditedOnlyUnderATaskTypeTheStoreWrites) {
+    const struct {
+        const char* taskType;
+        bool accepted;
+    } cases[] = {
+        {"Update_2", true},      {"Reindex", true},      {"Update", true},         {"Reindex_10", true},
+        {"Reindex_1_x", false},  {"Update_", false},     {"Update_02", false},     {"Update_2x", false},
+        {"Reindex_-1", false},   {"Reindex_ 1", false},  {"Reindexed_1", false},   {"_1", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(cronPath(), ""));
+        ScheduleValues values;
+        values.root = dir_.file("root");
+        values.taskType = c.taskType;
+        CronBase cron;
+        int code = edit(values, cron, 0);
+        if (c.accepted) {
+            EXPECT_EQ(code, 0) << c.taskType << ": " << cron.getCronErrMsg();
+            EXPECT_NE(cronText().find(std::string("Job: docs") + c.taskType + "\n"), std::string::npos) << c.taskType;
+        } else {
+            EXPECT_EQ(code, CRON_VALUE_REFUSED) << c.taskType;
+            EXPECT_STREQ(cron.getCronErrMsg(), "Invalid task type: only Reindex and Update are allowed.") << c.taskType;
+            EXPECT_EQ(cronText(), "") << c.taskType;
+        }
+    }
 }
 
 TEST_F(CronHostile, AcceptedValuesGiveExactlyTheIntendedArguments) {

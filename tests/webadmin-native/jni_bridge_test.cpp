@@ -89,6 +89,32 @@ TEST_F(JniBridge, ChangeOwnerGivesTheTreeAway) {
     expectNoJniWarnings(run);
 }
 
+TEST_F(JniBridge, ChangeOwnerLeavesWhatLiesOutsideTheTree) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "ownership changes need root";
+    }
+    // A tree named through a linked parent, and a tree holding a second name of an outside file.
+    ASSERT_EQ(mkdir(dir_.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir_.file("real/tree").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(dir_.file("real/tree/file"), "x"));
+    ASSERT_EQ(symlink(dir_.file("real").c_str(), dir_.file("link").c_str()), 0);
+    ASSERT_EQ(mkdir(dir_.file("tree").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(dir_.file("secret"), "x"));
+    ASSERT_EQ(link(dir_.file("secret").c_str(), dir_.file("tree/hard").c_str()), 0);
+    JvmRun run = runJava("changeOwner\tnobody\t" + dir_.file("link/tree") + "\nchangeOwner\tnobody\t" +
+                         dir_.file("tree") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "=done\n=done\n");
+    struct stat status;
+    for (const char* outside : {"real/tree", "real/tree/file", "secret"}) {
+        ASSERT_EQ(lstat(dir_.file(outside).c_str(), &status), 0) << outside;
+        EXPECT_EQ(status.st_uid, 0u) << outside;
+    }
+    ASSERT_EQ(lstat(dir_.file("tree").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    expectNoJniWarnings(run);
+}
+
 TEST_F(JniBridge, LockLines) {
     const long now = static_cast<long>(time(nullptr));
     const std::string db = dir_.file("locks.db");
