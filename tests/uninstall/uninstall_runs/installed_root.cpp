@@ -32,7 +32,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot() {
+InstalledRoot::InstalledRoot(const std::string& scriptSections) {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -43,7 +43,7 @@ InstalledRoot::InstalledRoot() {
         addUninstallPrograms();
     }
     if (error_.empty()) {
-        install();
+        install(scriptSections);
     }
 }
 
@@ -81,10 +81,9 @@ void InstalledRoot::addUninstallPrograms() {
     }
 }
 
-void InstalledRoot::install() {
+void InstalledRoot::install(const std::string& scriptSections) {
     setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(), "-i", package().path()});
-    // setup returns 0 whatever it found: the installed records tell.
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(scriptSections), "-i", package().path()});
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;
         return;
@@ -110,6 +109,11 @@ testsupport::ChildResult InstalledRoot::uninstall(const std::vector<std::string>
     std::vector<std::string> argv{program()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return testsupport::runCommand(argv, input);
+}
+
+std::unique_ptr<setupprogram::SetupProcess> InstalledRoot::startUninstall(
+    const std::vector<std::string>& arguments) const {
+    return std::make_unique<setupprogram::SetupProcess>(workspace_, program(), arguments);
 }
 
 std::vector<std::string> recordLines(const std::string& record, const std::string& prefix) {

@@ -1,6 +1,7 @@
 // Server roots installed from the fixture package, whose components carry uninstall programs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace uninstalltest {
 /// TMPDIR points at a directory of the test's own while the object lives.
 class InstalledRoot {
 public:
-    InstalledRoot();
+    /// scriptSections: more lines of the silent script, after its [General] keys.
+    explicit InstalledRoot(const std::string& scriptSections = "");
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
@@ -32,12 +34,14 @@ public:
 
     /// Runs the uninstall program, placed in the root, with the arguments and input.
     testsupport::ChildResult uninstall(const std::vector<std::string>& arguments, const std::string& input = "") const;
+    /// Starts the uninstall program in the root and leaves it running.
+    std::unique_ptr<setupprogram::SetupProcess> startUninstall(const std::vector<std::string>& arguments) const;
     /// The path of the uninstall program in the root.
     std::string program() const { return root() + "/uninstall"; }
 
 private:
     void addUninstallPrograms();
-    void install();
+    void install(const std::string& scriptSections);
 
     setupprogram::SetupWorkspace workspace_;
     std::string error_;
