@@ -55,7 +55,8 @@ public:
     int init();
     void setInteractiveDefaults(InstallInfo* defaults);
     int createWizard();
-    void install();
+    /// 0 when the installation completed, else 1.
+    int install();
     int runWizard();
     int checkSilentAnswers();
     int checkBinaryInstall();
@@ -131,6 +132,8 @@ private:
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     std::unique_ptr<RunFiles> runFiles_;
+    /// A component program failed: the run goes on, but the installation is not complete.
+    bool componentFailed_ = false;
     VRString existingUrl_;
     VRString existingAdminId_;
     VRString existingDomain_;
