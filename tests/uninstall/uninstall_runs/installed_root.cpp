@@ -32,7 +32,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot(const std::string& scriptSections) {
+InstalledRoot::InstalledRoot(const Destination& destination) : destination_(destination) {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -43,7 +43,7 @@ InstalledRoot::InstalledRoot(const std::string& scriptSections) {
         addUninstallPrograms();
     }
     if (error_.empty()) {
-        install(scriptSections);
+        install();
     }
 }
 
@@ -74,16 +74,23 @@ void InstalledRoot::addUninstallPrograms() {
         }
         fs::remove_all(staging);
         std::string description = package().path() + "/" + leaf.description;
-        std::string postInstall = "PostInstall = bin/post-" + nickname + ".sh\n";
-        testsupport::writeFile(description, replaced(testsupport::readFile(description), postInstall,
-                                                     postInstall + "PreUnInstall = bin/preun-" + nickname +
-                                                         ".sh\nPostUnInstall = bin/postun-" + nickname + ".sh\n"));
+        std::string programs = nickname == destination_.nickname ? destination_.directory + "/bin/" : "bin/";
+        testsupport::writeFile(description, replaced(testsupport::readFile(description),
+                                                     "PostInstall = bin/post-" + nickname + ".sh\n",
+                                                     "PostInstall = " + programs + "post-" + nickname +
+                                                         ".sh\nPreUnInstall = " + programs + "preun-" + nickname +
+                                                         ".sh\nPostUnInstall = " + programs + "postun-" + nickname +
+                                                         ".sh\n"));
     }
 }
 
-void InstalledRoot::install(const std::string& scriptSections) {
+void InstalledRoot::install() {
+    std::string sections;
+    if (!destination_.nickname.empty()) {
+        sections = "[" + destination_.nickname + "]\nDestination = " + destination_.directory + "\n";
+    }
     setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(scriptSections), "-i", package().path()});
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(sections), "-i", package().path()});
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;
         return;

@@ -18,8 +18,14 @@ namespace uninstalltest {
 /// TMPDIR points at a directory of the test's own while the object lives.
 class InstalledRoot {
 public:
-    /// scriptSections: more lines of the silent script, after its [General] keys.
-    explicit InstalledRoot(const std::string& scriptSections = "");
+    /// A leaf that the silent script installs into a directory of its own (its "Destination");
+    /// its programs lie there and are named by absolute paths.
+    struct Destination {
+        std::string nickname;
+        std::string directory;
+    };
+
+    explicit InstalledRoot(const Destination& destination = {});
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
@@ -41,9 +47,10 @@ public:
 
 private:
     void addUninstallPrograms();
-    void install(const std::string& scriptSections);
+    void install();
 
     setupprogram::SetupWorkspace workspace_;
+    Destination destination_;
     std::string error_;
     std::string savedTmpdir_;
     bool hadTmpdir_ = false;

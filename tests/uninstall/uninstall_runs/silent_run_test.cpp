@@ -222,7 +222,7 @@ TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nickname);
         testsupport::TempDir destination;
-        InstalledRoot installed(std::string("[") + c.nickname + "]\nDestination = " + destination.path() + "\n");
+        InstalledRoot installed({c.nickname, destination.path()});
         ASSERT_EQ(installed.error(), "");
         ASSERT_TRUE(fs::exists(destination.file(c.removed)));
         EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
@@ -230,6 +230,7 @@ TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
 
         testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
         EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(installed.package().calls(), testing::Contains("preun-" + std::string(c.nickname)));
         EXPECT_FALSE(fs::exists(destination.file(c.removed)));
         if (c.kept) {
             EXPECT_TRUE(fs::exists(destination.file(c.kept)));
