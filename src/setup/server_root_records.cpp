@@ -164,9 +164,10 @@ int Installer::writeRecord(InstallInfo& record, const std::string& path) {
     record.setMode(1);
     // The atomic writer keeps the mode of the file it replaces, and the old file whole
     // when the new one cannot be written.
+    errno = 0;
     if (record.save(path.c_str()) == 0) {
         return 0;
     }
-    reportError(VRString("Cannot write ") + path.c_str() + ": " + strerror(errno));
+    reportError(VRString("Cannot write ") + path.c_str() + ": " + strerror(errno ? errno : EINVAL));
     return -1;
 }
