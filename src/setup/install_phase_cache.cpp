@@ -1,10 +1,11 @@
 // The answers' round trip through the temporary install cache around a program phase.
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "foundation/file_checks.h"
 #include "foundation/install_log.h"
 #include "installcore/answer_keys.h"
-#include "installcore/component_program_answers.h"
 #include "setup/installer_session.h"
 
 namespace {
@@ -44,8 +45,8 @@ int Installer::writeInstallCache(int removeSetupType) {
     for (const char* key : kDirectoryKeys) {
         answers->toUTF8IfNeeded(key);
     }
-    if (saveProgramAnswers(*answers, tempAnswersPath.data()) != 0) {
-        setupLog(FATAL, "Setup", "Cannot write the install cache %s", tempAnswersPath.data() ? tempAnswersPath.data() : "");
+    if (!runFiles_ || runFiles_->writeCache(*answers) != 0) {
+        reportError(VRString("Cannot write the install cache ") + tempAnswersPath + ": " + strerror(errno));
         return -1;
     }
     return 0;

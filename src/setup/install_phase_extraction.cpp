@@ -38,8 +38,8 @@ int Installer::unzipComponents() {
     // Another run into this root waits until the files and the records are in place.
     ServerRootLock lock(serverRoot.data());
     int result = extractComponents();
-    updateSetupInf();
-    return result;
+    int recorded = updateSetupInf();
+    return result != 0 ? result : recorded;
 }
 
 int Installer::extractComponents() {

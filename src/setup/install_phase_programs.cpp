@@ -97,6 +97,7 @@ int Installer::runPhaseProgram(Product* product, const char* phase) {
     DialogManager::endScreen();
     if (code != 0) {
         product->failed = 1;
+        componentFailed_ = true;
         confirmAfterFailure(product);
     }
     return code;

@@ -1,9 +1,24 @@
 #include "setup/installer_run_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "installcore/component_program_answers.h"
+
+namespace {
+
+/// A directory of this user that no one else may enter.
+bool isPrivateDirectory(const std::string& path) {
+    struct stat held;
+    return lstat(path.c_str(), &held) == 0 && S_ISDIR(held.st_mode) && held.st_uid == geteuid() &&
+           (held.st_mode & 07777) == 0700;
+}
+
+}  // namespace
 
 std::unique_ptr<RunFiles> RunFiles::create(const std::string& temporaryDirectory) {
     std::string pattern = temporaryDirectory + "/setup.XXXXXX";
@@ -13,6 +28,23 @@ std::unique_ptr<RunFiles> RunFiles::create(const std::string& temporaryDirectory
         return nullptr;
     }
     return std::unique_ptr<RunFiles>(new RunFiles(name.data()));
+}
+
+int RunFiles::writeCache(const InstallInfo& answers) const {
+    std::string path = cachePath();
+    errno = 0;
+    if (saveProgramAnswers(answers, path.c_str()) == 0) {
+        return 0;
+    }
+    // Only the run and the programs it started write in its directory.
+    if (isPrivateDirectory(directory_) && (unlink(path.c_str()) == 0 || errno == ENOENT)) {
+        errno = 0;
+        if (saveProgramAnswers(answers, path.c_str()) == 0) {
+            return 0;
+        }
+    }
+    errno = errno ? errno : EPERM;  // a refusal sets none
+    return -1;
 }
 
 RunFiles::~RunFiles() {

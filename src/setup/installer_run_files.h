@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+class InstallInfo;
+
 /// A directory made with mkdtemp (mode 0700) in the temporary directory. The cache
 /// lives in it so that no other user can plant or read a file at its name. When the
 /// object goes, the cache is removed, and the directory with it unless the log is
@@ -19,6 +21,11 @@ public:
     const std::string& directory() const { return directory_; }
     std::string cachePath() const { return directory_ + "/install.inf"; }
     std::string logPath() const { return directory_ + "/setup.log"; }
+
+    /// Writes the answers to the cache, mode 0600 from its first byte. What a program left
+    /// at the cache's name (a copy, a link, another mode) is replaced as long as the
+    /// directory is still the run's own. 0, or -1 (errno set).
+    int writeCache(const InstallInfo& answers) const;
 
 private:
     explicit RunFiles(std::string directory) : directory_(std::move(directory)) {}

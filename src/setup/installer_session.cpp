@@ -1,7 +1,10 @@
 #include "setup/installer_session.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
+#include "dialogs/dialog.h"
 #include "dialogs/dialog_manager.h"
 #include "foundation/copy_file.h"
 #include "foundation/install_log.h"
@@ -29,6 +32,16 @@ int Installer::createRunFiles() {
     tempAnswersPath = runFiles_->cachePath().c_str();
     logPath = runFiles_->logPath().c_str();
     return 0;
+}
+
+void Installer::reportError(const VRString& message) {
+    setupLog(FATAL, "Setup", "%s", message.data());
+    if (mode == INSTALLER_INTERACTIVE) {
+        Dialog::print((VRString("ERROR: ") + message + "\n").data());
+    } else {
+        printf("ERROR: %s\n", message.data());
+        fflush(stdout);
+    }
 }
 
 VRString Installer::setupDirectory() const {

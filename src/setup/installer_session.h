@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "foundation/install_info.h"
 #include "foundation/vr_string.h"
@@ -55,7 +56,8 @@ public:
     int init();
     void setInteractiveDefaults(InstallInfo* defaults);
     int createWizard();
-    void install();
+    /// 0 when the installation completed, else 1.
+    int install();
     int runWizard();
     int checkSilentAnswers();
     int checkBinaryInstall();
@@ -76,10 +78,12 @@ public:
     void listSelectedComponents(Product* product, int nested);
 
     // Records in the server root.
+    // Each returns 0, or -1 when a record could not be written (reported; a top-level
+    // component whose record was not written is marked failed and left out of setup.inf).
     /// refreshEntries 0: the records only, the configuration directory is left alone.
-    void updateSetupInf(int refreshEntries = 1);
-    void writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries = 1);
-    void recordPatch(Product* patch, InstallInfo* parentRecord);
+    int updateSetupInf(int refreshEntries = 1);
+    int writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries = 1);
+    int recordPatch(Product* patch, InstallInfo* parentRecord);
     void writeProductEntry(Product* product);
 
     // Checks: an empty message means no problem.
@@ -128,9 +132,15 @@ private:
     void recordExtractedBefore(Product* failed);
     /// Asks whether to go on after the product's program failed; ends the run on no.
     void confirmAfterFailure(Product* product);
+    /// Saves a record in the setup directory; one that cannot be written is reported. 0 or -1.
+    int writeRecord(InstallInfo& record, const std::string& path);
+    /// "ERROR: " and the message on the screen or standard output, and in the log.
+    void reportError(const VRString& message);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     std::unique_ptr<RunFiles> runFiles_;
+    /// A component program failed: the run goes on, but the installation is not complete.
+    bool componentFailed_ = false;
     VRString existingUrl_;
     VRString existingAdminId_;
     VRString existingDomain_;

@@ -1,6 +1,8 @@
 // The records of an installation in the server root's setup directory: setup.inf, one
 // record per component and the patch records.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,13 +33,17 @@ std::optional<std::string> recordPath(const VRString& setupDirectory, const char
     return path;
 }
 
-/// Saves the record in separator mode 1 through the atomic writer, which keeps the mode of
-/// the file it replaces. An unwritable record is not reported to the user, only logged.
-void saveRecord(InstallInfo& record, const std::string& path) {
-    makeDirectories(dirName(path.c_str()).data(), 0755);
-    record.setMode(1);
-    if (record.save(path.c_str()) != 0) {
-        setupLog(WARN, "Setup", "Cannot write %s", path.c_str());
+/// The destination the answers gave the component goes into its record (its section of
+/// the parent's record for a sub-component): removal finds the files only there.
+void recordDestination(InstallInfo& record, const char* section, const Product& component, InstallInfo* answers) {
+    const char* destination = component.setting(answers, "Destination");
+    if (!destination || !*destination) {
+        return;
+    }
+    if (section) {
+        record.setSectionValue(section, "Destination", destination);
+    } else {
+        record.setValue("Destination", destination);
     }
 }
 
@@ -49,7 +55,10 @@ void addOnce(InstallInfo& document, const char* list, const char* item) {
 
 }  // namespace
 
-void Installer::updateSetupInf(int refreshEntries) {
+int Installer::updateSetupInf(int refreshEntries) {
+    // The component records come first, so that setup.inf never names a component
+    // whose record is missing.
+    int result = writeComponentInfs(package(), nullptr, refreshEntries);
     std::string path = std::string(setupDirectory().data()) + "/" + KELVORA_INF;
     InstallInfo record(path.c_str());
     ListItems earlier(record, PKG_COMPONENTS);
@@ -71,17 +80,17 @@ void Installer::updateSetupInf(int refreshEntries) {
         addOnce(record, PKG_COMPONENTS, nickname);
         addOnce(*answers, PKG_COMPONENTS, nickname);
     });
-    saveRecord(record, path);
-    writeComponentInfs(package(), nullptr, refreshEntries);
+    return writeRecord(record, path) == 0 ? result : -1;
 }
 
-void Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries) {
+int Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord, int refreshEntries) {
     if (!isSelected(product)) {
-        return;
+        return 0;
     }
+    int result = 0;
     forEachSelectedChild(product, [&](Product* child) {
         if (child->type() == 2) {
-            recordPatch(child, parentRecord);
+            result = recordPatch(child, parentRecord) == 0 ? result : -1;
             return;
         }
         std::optional<std::string> file;
@@ -91,27 +100,37 @@ void Installer::writeComponentInfs(Product* product, InstallInfo* parentRecord, 
             file = recordPath(setupDirectory(), child->get("InfFile"));
             ownRecord = std::make_unique<InstallInfo>(file ? file->c_str() : nullptr);
             ownRecord->merge(nullptr, child->info());
+            recordDestination(*ownRecord, nullptr, *child, answers);
             record = ownRecord.get();
         } else {
             const char* nickname = child->get(PKG_NICKNAME);
             record->merge(nickname, child->info());
+            recordDestination(*record, nickname, *child, answers);
             answers->addSectionListItem(product->get(PKG_NICKNAME), PKG_COMPONENTS, nickname);
         }
-        writeComponentInfs(child, record, refreshEntries);
+        int written = writeComponentInfs(child, record, refreshEntries);
         if (refreshEntries) {
             writeProductEntry(child);
         }
-        if (file) {
-            saveRecord(*record, *file);
+        if (!parentRecord) {
+            // When a patch record below failed, the component's record stays as it was with it.
+            if (written == 0 && file) {
+                written = writeRecord(*record, *file);
+            }
+            if (written != 0) {
+                child->failed = 1;
+            }
         }
+        result = written == 0 ? result : -1;
     });
+    return result;
 }
 
-void Installer::recordPatch(Product* patch, InstallInfo* parentRecord) {
+int Installer::recordPatch(Product* patch, InstallInfo* parentRecord) {
     std::unique_ptr<InstallInfo> targets = patch->getVersionList(PKG_APPLYTO);
     const char* target = targets ? targets->valueNameAt(0) : nullptr;
     if (!target || !installedFlatList->find(target) || !parentRecord) {
-        return;
+        return 0;
     }
     const char* nickname = patch->get(PKG_NICKNAME);
     std::string entry = nickname ? nickname : "";
@@ -130,12 +149,25 @@ void Installer::recordPatch(Product* patch, InstallInfo* parentRecord) {
                        "-patch.inf";
     std::optional<std::string> file = recordPath(setupDirectory(), name.c_str());
     if (!file) {
-        return;
+        return 0;
     }
     InstallInfo record(file->c_str());
     char* components = appendToList(record.getValue(PKG_COMPONENTS), nickname);
     record.setValue(PKG_COMPONENTS, components);
     freeString(components);
     record.merge(nickname, patch->info());
-    saveRecord(record, *file);
+    return writeRecord(record, *file);
+}
+
+int Installer::writeRecord(InstallInfo& record, const std::string& path) {
+    makeDirectories(dirName(path.c_str()).data(), 0755);
+    record.setMode(1);
+    // The atomic writer keeps the mode of the file it replaces, and the old file whole
+    // when the new one cannot be written.
+    errno = 0;
+    if (record.save(path.c_str()) == 0) {
+        return 0;
+    }
+    reportError(VRString("Cannot write ") + path.c_str() + ": " + strerror(errno ? errno : EINVAL));
+    return -1;
 }

@@ -97,7 +97,7 @@ void printFinish(Installer& run) {
 
 }  // namespace
 
-void Installer::install() {
+int Installer::install() {
     int r = validate(*this);
     bool validated = r == 0;
     if (!validated) {
@@ -110,9 +110,10 @@ void Installer::install() {
         writeInstallInf();
     }
     closeLog();
+    // Complete: every phase and record went through and no component was left out.
+    bool completed = validated && r == 0 && !componentFailed_;
     if (mode == INSTALLER_SILENT) {
-        // A run that was refused before any phase is not reported as complete.
-        if (validated) {
+        if (completed) {
             printf("\nInstallation is complete.\n");
         }
         printf("See %s for possible errors.\n\n", logPath.data());
@@ -120,6 +121,7 @@ void Installer::install() {
         printFinish(*this);
     }
     fflush(stdout);
+    return completed ? 0 : 1;
 }
 
 void Installer::writeInstallInf() {

@@ -7,10 +7,7 @@ int main(int argc, char** argv) {
     installer = new Installer();
     int status = installer->parseOptions(argc, argv);
     if (status < 0) {
-        if (installer->init() == 0) {
-            installer->install();
-        }
-        status = 0;
+        status = installer->init() == 0 && installer->install() == 0 ? 0 : 1;
     }
     delete installer;
     installer = nullptr;

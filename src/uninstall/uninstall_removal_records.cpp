@@ -49,17 +49,19 @@ std::optional<std::string> recordPath(const std::string& setupDirectory, const c
 
 void Uninstaller::cleanSetupDirectory() {
     std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
-    InstallInfo* packageRecord = package()->info();
-    for (int i = 0; i < package()->childCount(); ++i) {
-        cleanComponentRecord(package()->child(i), packageRecord);
-    }
     std::string packagePath = setupDirectory + "/" + KELVORA_INF;
-    if (packageRecord->listSize(PKG_COMPONENTS) == 0) {
+    // The records as they stand now, under the server root's lock: a setup may have
+    // added components while this run waited for the lock or sat on its screens.
+    InstallInfo packageRecord(packagePath.c_str());
+    for (int i = 0; i < package()->childCount(); ++i) {
+        cleanComponentRecord(package()->child(i), &packageRecord);
+    }
+    if (packageRecord.listSize(PKG_COMPONENTS) == 0) {
         unlink(packagePath.c_str());
         unlink((setupDirectory + "/" + INSTALL_LOG).c_str());
     } else {
-        packageRecord->setMode(1);
-        packageRecord->save(packagePath.c_str());
+        packageRecord.setMode(1);
+        packageRecord.save(packagePath.c_str());
     }
     // The lock file alone does not keep the setup directory.
     if (holdsOnly(setupDirectory, {SERVER_ROOT_LOCK_FILE})) {
@@ -84,26 +86,27 @@ void Uninstaller::cleanComponentRecord(Product* component, InstallInfo* packageR
         return;
     }
     std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
-    InstallInfo* record = component->info();
-    record->removeList(PKG_COMPONENTS);
-    for (int i = 0; i < component->childCount(); ++i) {
-        Product* subcomponent = component->child(i);
-        if (!removed_.count(subcomponent)) {
-            record->addListItem(PKG_COMPONENTS, subcomponent->get(PKG_NICKNAME));
-        }
-    }
     std::optional<std::string> recordFile = recordPath(setupDirectory, component->get("InfFile"));
-    if (removed < component->childCount()) {
-        if (recordFile) {
-            record->setMode(1);
-            record->save(recordFile->c_str());
-        }
+    if (!recordFile && removed < component->childCount()) {
         return;
     }
-    const char* nickname = component->get(PKG_NICKNAME);
     if (recordFile) {
+        // Read again: only what this run removed leaves its list.
+        InstallInfo record(recordFile->c_str());
+        for (int i = 0; i < component->childCount(); ++i) {
+            Product* subcomponent = component->child(i);
+            if (removed_.count(subcomponent)) {
+                record.removeListItem(PKG_COMPONENTS, subcomponent->get(PKG_NICKNAME));
+            }
+        }
+        if (record.listSize(PKG_COMPONENTS) > 0) {
+            record.setMode(1);
+            record.save(recordFile->c_str());
+            return;
+        }
         unlink(recordFile->c_str());
     }
+    const char* nickname = component->get(PKG_NICKNAME);
     if (std::optional<std::string> directory = recordPath(setupDirectory, nickname)) {
         rmdir(directory->c_str());
     }

@@ -39,6 +39,7 @@ done
 if [ -n "$file" ]; then
   if [ -f "$control/$label.append" ]; then cat "$control/$label.append" >> "$file"; fi
   if [ -f "$control/$label.sed" ]; then sed -i -f "$control/$label.sed" "$file"; fi
+  if [ -f "$control/$label.sh" ]; then sh "$control/$label.sh" "$file"; fi
 fi
 variable=FIXTURE_EXIT_$(echo "$label" | tr - _)
 eval "code=\${$variable:-0}"
@@ -148,6 +149,10 @@ void FixturePackage::appendToCache(const std::string& label, const std::string& 
 
 void FixturePackage::editCache(const std::string& label, const std::string& sedScript) const {
     testsupport::writeFile(control_ + "/" + label + ".sed", sedScript);
+}
+
+void FixturePackage::runOnCache(const std::string& label, const std::string& shellScript) const {
+    testsupport::writeFile(control_ + "/" + label + ".sh", shellScript);
 }
 
 std::string FixturePackage::record(const std::string& label) const {

@@ -23,7 +23,7 @@
 //     per argument and, for the file after -f, "mode=<octal mode>" and its content
 //     between the lines "content<<" and ">>content";
 //   - edits that file: control/<label>.append is appended to it, control/<label>.sed is
-//     applied to it with `sed -i -f`;
+//     applied to it with `sed -i -f`, then control/<label>.sh runs with its path as $1;
 //   - exits with the code in control/<label>.exit, else in the environment variable
 //     FIXTURE_EXIT_<label with "-" as "_"> (FIXTURE_EXIT_pre_base), else 0; the word
 //     "signal" in place of a code makes it kill itself with SIGTERM.
@@ -56,6 +56,8 @@ public:
     void appendToCache(const std::string& label, const std::string& text) const;
     /// A sed script the program applies to its -f file.
     void editCache(const std::string& label, const std::string& sedScript) const;
+    /// A shell script the program runs last, with its -f file as $1.
+    void runOnCache(const std::string& label, const std::string& shellScript) const;
 
     /// What the program recorded on its last run; empty when it never ran.
     std::string record(const std::string& label) const;

@@ -29,6 +29,10 @@ bool bindMount(const std::string& source, const std::string& target) {
     return mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
+bool mountTmpfs(const std::string& target, const std::string& options) {
+    return mount("tmpfs", target.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
 bool setHostAndDomainName(const std::string& host, const std::string& domain) {
     return unshare(CLONE_NEWUTS) == 0 && sethostname(host.data(), host.size()) == 0 &&
            setdomainname(domain.data(), domain.size()) == 0;

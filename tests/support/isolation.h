@@ -13,6 +13,8 @@ bool becomeNobody();
 bool enterPrivateMountNamespace();
 /// Mounts source over target; use after enterPrivateMountNamespace().
 bool bindMount(const std::string& source, const std::string& target);
+/// Mounts a small tmpfs on target ("size=16k", "nr_inodes=9"); use after enterPrivateMountNamespace().
+bool mountTmpfs(const std::string& target, const std::string& options);
 
 /// A private host-name namespace with the given host and domain names.
 bool setHostAndDomainName(const std::string& host, const std::string& domain);

@@ -36,10 +36,10 @@ TEST(SetupCommandLine, OptionsThatEndTheRunPrintTheirTextsAndStatuses) {
         {"unknown option", {"-x"}, 1, "", "invalid option"},
         {"question mark", {"-?"}, 1, "", ""},
         {"script option without its file", {"-s", "-f"}, 1, "", "requires an argument"},
-        {"silent run without a script", {"-s", "-i", "@pkg"}, 0, "", "ERROR:Silent Installation script not found\n"},
-        {"silent script that is missing", {"-s", "-f", "no-such.inf", "-i", "@pkg"}, 0, "",
+        {"silent run without a script", {"-s", "-i", "@pkg"}, 1, "", "ERROR:Silent Installation script not found\n"},
+        {"silent script that is missing", {"-s", "-f", "no-such.inf", "-i", "@pkg"}, 1, "",
          "ERROR:Silent Installation script not found\n"},
-        {"package without setup.inf", {"-s", "-i", "/nonexistent/pkg/"}, 0, "",
+        {"package without setup.inf", {"-s", "-i", "/nonexistent/pkg/"}, 1, "",
          "ERROR: Information file (setup.inf) not found\n"},
     };
     SetupWorkspace workspace;

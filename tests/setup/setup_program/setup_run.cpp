@@ -63,6 +63,10 @@ std::string SetupWorkspace::writeSilentScript(const std::string& extraGeneral) {
 }
 
 SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments)
+    : SetupProcess(workspace, SETUP_PROGRAM, arguments) {}
+
+SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::string& program,
+                           const std::vector<std::string>& arguments)
     : outPath_(workspace.file("setup.out")), errPath_(workspace.file("setup.err")) {
     std::string temporary = workspace.temporary();
     std::string home = workspace.file("home");
@@ -77,12 +81,12 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<st
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         setenv("LDAPNOINIT", "1", 1);
-        std::vector<char*> argv{const_cast<char*>(SETUP_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(SETUP_PROGRAM, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }
@@ -96,6 +100,10 @@ SetupProcess::~SetupProcess() {
 
 bool SetupProcess::waitForOutput(const std::string& text) {
     return waitUntil([&] { return testsupport::readFile(outPath_).find(text) != std::string::npos; });
+}
+
+bool SetupProcess::waitForError(const std::string& text) {
+    return waitUntil([&] { return testsupport::readFile(errPath_).find(text) != std::string::npos; });
 }
 
 void SetupProcess::interrupt() {

@@ -48,14 +48,18 @@ private:
     std::unique_ptr<dirtest::TestSubtree> domain_;
 };
 
-/// setup with the arguments, TMPDIR and HOME of the workspace; its output goes to files.
+/// setup (or another installation program) with the arguments, TMPDIR and HOME of the
+/// workspace; its output goes to files.
 class SetupProcess {
 public:
     SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
+    SetupProcess(const SetupWorkspace& workspace, const std::string& program, const std::vector<std::string>& arguments);
     ~SetupProcess();
 
     /// Waits until standard output holds the text (at most 20 s).
     bool waitForOutput(const std::string& text);
+    /// Waits until standard error holds the text (at most 20 s).
+    bool waitForError(const std::string& text);
     void interrupt();
     RunResult finish();
 

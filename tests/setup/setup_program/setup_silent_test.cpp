@@ -1,6 +1,7 @@
 // Silent runs of setup on the fixture package: the install, a refused script, and interrupts.
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "setup_run.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/isolation.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
 
         RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
 
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, 1);
         EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
         EXPECT_TRUE(workspace.package().calls().empty());
         EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
@@ -111,6 +113,149 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
         std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
         EXPECT_THAT(log, HasSubstr(c.logged));
         EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+    }
+}
+
+/// The log that the closing line "See ... for possible errors." names.
+std::string namedLog(const RunResult& result) {
+    size_t from = result.out.find("See ");
+    if (from == std::string::npos) {
+        return "";
+    }
+    from += 4;
+    return testsupport::readFile(result.out.substr(from, result.out.find(" for possible errors.", from) - from));
+}
+
+TEST(SetupSilent, ARunThatDidNotCompleteEndsWithStatus1AndIsNotReportedComplete) {
+    const struct {
+        const char* program;
+        const char* exit;
+        const char* logged;
+    } cases[] = {
+        {"pre-tools", "3", "Fatal PreInstall failed!"},
+        {"post-tools", "3", "Fatal PostInstall failed!"},
+        // The phase goes on with the later components; the failed one is not installed.
+        {"pre-base", "3", "Failure installing Fixture Base\n."},
+        {"post-webcore", "signal", "Failure installing Fixture Web Core\n."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " exits with " + c.exit);
+        SetupWorkspace workspace;
+        workspace.package().setExit(c.program, c.exit);
+        RunResult result =
+            setupprogram::runSetup(workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_THAT(namedLog(result), HasSubstr(c.logged));
+        for (const std::string& left : workspace.leftInTemporary()) {
+            EXPECT_THAT(left, Not(HasSubstr("install.inf")));
+        }
+    }
+}
+
+TEST(SetupSilent, AnInstallCacheAProgramReplacedIsWrittenAfreshOrFailsTheRunLoudly) {
+    const struct {
+        const char* name;
+        const char* script;  ///< run by pre-tools with the cache as $1
+        bool goesOn;
+    } cases[] = {
+        {"a copy readable by all", "cp \"$1\" \"$1.copy\" && rm \"$1\" && mv \"$1.copy\" \"$1\" && chmod 644 \"$1\"\n",
+         true},
+        {"a link to a file elsewhere",
+         "cp \"$1\" \"$ELSEWHERE\" && echo 'Planted=   yes' >> \"$ELSEWHERE\" && rm \"$1\" && ln -s \"$ELSEWHERE\" \"$1\"\n",
+         true},
+        {"a directory that is not empty", "rm \"$1\" && mkdir \"$1\" && touch \"$1/x\"\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorkspace workspace;
+        const setupfixture::FixturePackage& package = workspace.package();
+        std::string elsewhere = workspace.file("elsewhere.inf");
+        package.runOnCache("pre-tools", std::string("ELSEWHERE='") + elsewhere + "'\n" + c.script);
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", package.path()});
+
+        if (c.goesOn) {
+            EXPECT_EQ(result.exitCode, 0) << result.out;
+            EXPECT_THAT(result.out, HasSubstr("\nInstallation is complete.\n"));
+            EXPECT_THAT(package.calls(), testing::Contains("post-tools"));
+            EXPECT_EQ(recorded(package.record("post-base"), "mode"), "600");
+            EXPECT_THAT(package.record("post-base"), HasSubstr("AdminDomain=   " + workspace.domain() + "\n"));
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_THAT(result.out, HasSubstr("ERROR: Cannot write the install cache " + workspace.temporary() + "/setup."));
+            EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+            EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
+        }
+        if (fs::exists(elsewhere)) {
+            EXPECT_THAT(testsupport::readFile(elsewhere), testing::EndsWith("Planted=   yes\n"))
+                << "the file the link named is left alone";
+        }
+    }
+}
+
+/// The text of each record (setup.inf and the component records) below the directory, by relative path.
+std::map<std::string, std::string> recordsBelow(const std::string& directory) {
+    std::map<std::string, std::string> records;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".inf") {
+            records[fs::relative(entry.path(), directory).string()] = testsupport::readFile(entry.path());
+        }
+    }
+    return records;
+}
+
+TEST(SetupSilent, ARecordThatCannotBeWrittenFailsTheRunAndLeavesConsistentRecords) {
+    // Before the records the setup directory holds the lock file, a directory per component
+    // and the four file logs (a page each); every record takes one more page and inode.
+    const struct {
+        const char* name;
+        const char* options;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"no room for any record", "size=16k", {}},
+        {"room for the component records only", "size=28k", {"base/base.inf", "tools/tools.inf", "web/web.inf"}},
+        {"no inode for any record", "nr_inodes=9", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorkspace workspace;
+        std::string script = workspace.writeSilentScript();
+        std::string setupDirectory = workspace.root() + "/setup";
+        fs::create_directories(setupDirectory);
+        testsupport::writeFile(workspace.root() + "/.kelvora", "");
+        // The small file system lives in a mount namespace of a child; what the run left on
+        // it is copied out before it goes.
+        std::string left = workspace.file("setup-left");
+        testsupport::ChildResult child = testsupport::runInChild([&] {
+            if (!testsupport::enterPrivateMountNamespace() || !testsupport::mountTmpfs(setupDirectory, c.options)) {
+                return 77;
+            }
+            RunResult run = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+            fs::copy(setupDirectory, left, fs::copy_options::recursive);
+            return run.exitCode;
+        });
+        if (child.exitCode == 77) {
+            GTEST_SKIP() << "this machine lets no test mount a file system";
+        }
+        std::string out = testsupport::readFile(workspace.file("setup.out"));
+
+        EXPECT_EQ(child.exitCode, 1) << out;
+        EXPECT_THAT(out, HasSubstr("ERROR: Cannot write " + setupDirectory + "/"));
+        EXPECT_THAT(out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_THAT(out, HasSubstr(" for possible errors.\n"));
+        EXPECT_THAT(workspace.package().calls(), Not(testing::Contains("post-base")));
+        // Written whole or not at all; setup.inf names no component without its record.
+        std::map<std::string, std::string> records = recordsBelow(left);
+        std::vector<std::string> written;
+        for (const auto& [path, text] : records) {
+            written.push_back(path);
+            EXPECT_THAT(text, HasSubstr("NickName")) << path;
+        }
+        EXPECT_EQ(written, c.written);
+        for (const auto& entry : fs::recursive_directory_iterator(left)) {
+            EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp"))) << "a half-written record";
+        }
     }
 }
 

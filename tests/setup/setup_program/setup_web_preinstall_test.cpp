@@ -79,7 +79,9 @@ TEST(SetupWebPreinstall, EqualPortsFailTheWebServerCoreWithWebPreinstallsLogLine
     WebWorkspace web({port, port});
     RunResult result = web.runSetup();
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    // The rest is installed, but not the whole selection: the run did not complete.
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
     std::string log = web.log();
     EXPECT_THAT(log, HasSubstr("- [WebServer] Fatal ERROR: Unable to bind to port " + std::to_string(port) +
                                ".\n       Please choose another port.\n"));

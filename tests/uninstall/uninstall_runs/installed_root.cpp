@@ -32,7 +32,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot() {
+InstalledRoot::InstalledRoot(const Destination& destination) : destination_(destination) {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -74,17 +74,23 @@ void InstalledRoot::addUninstallPrograms() {
         }
         fs::remove_all(staging);
         std::string description = package().path() + "/" + leaf.description;
-        std::string postInstall = "PostInstall = bin/post-" + nickname + ".sh\n";
-        testsupport::writeFile(description, replaced(testsupport::readFile(description), postInstall,
-                                                     postInstall + "PreUnInstall = bin/preun-" + nickname +
-                                                         ".sh\nPostUnInstall = bin/postun-" + nickname + ".sh\n"));
+        std::string programs = nickname == destination_.nickname ? destination_.directory + "/bin/" : "bin/";
+        testsupport::writeFile(description, replaced(testsupport::readFile(description),
+                                                     "PostInstall = bin/post-" + nickname + ".sh\n",
+                                                     "PostInstall = " + programs + "post-" + nickname +
+                                                         ".sh\nPreUnInstall = " + programs + "preun-" + nickname +
+                                                         ".sh\nPostUnInstall = " + programs + "postun-" + nickname +
+                                                         ".sh\n"));
     }
 }
 
 void InstalledRoot::install() {
+    std::string sections;
+    if (!destination_.nickname.empty()) {
+        sections = "[" + destination_.nickname + "]\nDestination = " + destination_.directory + "\n";
+    }
     setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(), "-i", package().path()});
-    // setup returns 0 whatever it found: the installed records tell.
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(sections), "-i", package().path()});
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;
         return;
@@ -110,6 +116,11 @@ testsupport::ChildResult InstalledRoot::uninstall(const std::vector<std::string>
     std::vector<std::string> argv{program()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return testsupport::runCommand(argv, input);
+}
+
+std::unique_ptr<setupprogram::SetupProcess> InstalledRoot::startUninstall(
+    const std::vector<std::string>& arguments) const {
+    return std::make_unique<setupprogram::SetupProcess>(workspace_, program(), arguments);
 }
 
 std::vector<std::string> recordLines(const std::string& record, const std::string& prefix) {

@@ -1,6 +1,7 @@
 // Server roots installed from the fixture package, whose components carry uninstall programs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,14 @@ namespace uninstalltest {
 /// TMPDIR points at a directory of the test's own while the object lives.
 class InstalledRoot {
 public:
-    InstalledRoot();
+    /// A leaf that the silent script installs into a directory of its own (its "Destination");
+    /// its programs lie there and are named by absolute paths.
+    struct Destination {
+        std::string nickname;
+        std::string directory;
+    };
+
+    explicit InstalledRoot(const Destination& destination = {});
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
@@ -32,6 +40,8 @@ public:
 
     /// Runs the uninstall program, placed in the root, with the arguments and input.
     testsupport::ChildResult uninstall(const std::vector<std::string>& arguments, const std::string& input = "") const;
+    /// Starts the uninstall program in the root and leaves it running.
+    std::unique_ptr<setupprogram::SetupProcess> startUninstall(const std::vector<std::string>& arguments) const;
     /// The path of the uninstall program in the root.
     std::string program() const { return root() + "/uninstall"; }
 
@@ -40,6 +50,7 @@ private:
     void install();
 
     setupprogram::SetupWorkspace workspace_;
+    Destination destination_;
     std::string error_;
     std::string savedTmpdir_;
     bool hadTmpdir_ = false;

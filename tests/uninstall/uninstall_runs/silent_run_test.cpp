@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "directory_server.h"
 #include "installed_root.h"
 #include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -200,6 +206,95 @@ TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
             EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
             EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
         }
+    }
+}
+
+TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
+    const struct {
+        const char* nickname;
+        const char* record;  ///< the record, below the setup directory, that carries the destination
+        const char* removed;
+        const char* kept;  ///< KeepFiles, relative to the destination
+    } cases[] = {
+        {"tools", "tools/tools.inf", "tools/tool.txt", nullptr},
+        {"webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nickname);
+        testsupport::TempDir destination;
+        InstalledRoot installed({c.nickname, destination.path()});
+        ASSERT_EQ(installed.error(), "");
+        ASSERT_TRUE(fs::exists(destination.file(c.removed)));
+        EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
+                    HasSubstr("\nDestination=   " + destination.path() + "\n"));
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(installed.package().calls(), testing::Contains("preun-" + std::string(c.nickname)));
+        EXPECT_FALSE(fs::exists(destination.file(c.removed)));
+        if (c.kept) {
+            EXPECT_TRUE(fs::exists(destination.file(c.kept)));
+        }
+    }
+}
+
+/// Replaces the first occurrence of from in the file's text.
+void editFile(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = testsupport::readFile(path);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    testsupport::writeFile(path, text.replace(at, from.size(), to));
+}
+
+TEST(SilentRun, KeepsTheRecordsASetupAddedWhileTheRunWaitedForTheServerRoot) {
+    const struct {
+        const char* name;
+        std::function<void(const InstalledRoot&)> install;  ///< what the other setup recorded
+        const char* components;                            ///< setup.inf's list afterwards
+        const char* record;                                 ///< a record that stays
+        const char* recordComponents;                       ///< its list afterwards ("": none)
+    } cases[] = {
+        {"a component",
+         [](const InstalledRoot& root) {
+             editFile(root.file("setup/setup.inf"), "\nComponents=   base,web,tools\n",
+                      "\nComponents=   base,web,tools,extra\n[extra]\nComponentInfoFile=   extra/extra.inf\n");
+             fs::create_directories(root.file("setup/extra"));
+             testsupport::writeFile(root.file("setup/extra/extra.inf"), "[General]\nName=   Extra\nNickName=   extra\n");
+         },
+         "extra", "setup/extra/extra.inf", ""},
+        {"a sub-component of a component being removed",
+         [](const InstalledRoot& root) {
+             editFile(root.file("setup/web/web.inf"), "\nComponents=   webcore,webdocs\n",
+                      "\nComponents=   webcore,webdocs,webextra\n");
+             testsupport::writeFile(root.file("setup/web/web.inf"),
+                                    testsupport::readFile(root.file("setup/web/web.inf")) +
+                                        "\n[webextra]\nName=   Web Extra\nNickName=   webextra\n");
+         },
+         "web", "setup/web/web.inf", "webextra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        // This test holds the server root's lock as a setup would while it installs.
+        int lock = open(installed.file("setup/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        std::unique_ptr<setupprogram::SetupProcess> run = installed.startUninstall({"-s", "-force"});
+        EXPECT_TRUE(run->waitForError("Another installation is changing " + installed.root()));
+        c.install(installed);
+        close(lock);
+        setupprogram::RunResult result = run->finish();
+
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")), HasSubstr(answer("Components", c.components)));
+        std::string record = testsupport::readFile(installed.file(c.record));
+        if (*c.recordComponents) {
+            EXPECT_THAT(record, HasSubstr(answer("Components", c.recordComponents)));
+        } else {
+            EXPECT_THAT(record, Not(HasSubstr("Components")));
+        }
+        EXPECT_THAT(record, HasSubstr("NickName"));
     }
 }
 
