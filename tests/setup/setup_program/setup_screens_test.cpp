@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "installcore/answer_keys.h"
+#include "installcore/directory_screens.h"
 #include "installcore/selection_screen.h"
 #include "installcore/wizard.h"
 #include "installer_test_support.h"
@@ -107,6 +108,40 @@ TEST_F(SetupScreensTest, ASkippedServerUserIsTakenUncheckedAndNoDirectoryMeansFi
     EXPECT_STREQ(installer.answers->getValue(KV_GROUP), "staff");
     EXPECT_EQ(installer.answers->getValue(CONFIG_LDAP_URL), nullptr);
     EXPECT_EQ(installer.answers->getValue(TG_ADMIN_PWD), nullptr);
+}
+
+// Only a configuration-directory URL recorded in the server root leaves just the
+// administrator to ask; a domain or an administrator alone asks for the directory.
+TEST(SetupScreensDirectory, OnlyARecordedUrlSkipsTheDirectoryQuestions) {
+    const struct {
+        const char* recorded;
+        Dialog* next;
+    } cases[] = {
+        {"ConfigURL ldap://recorded:389/o=VelmoraRoot\nadmnm admin\nAdminDomain: example\n", &askLdapUser},
+        {"AdminDomain: example\n", &askLdapInfo},
+        {"admnm admin\n", &askLdapInfo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        setuptest::InstallerTest run;
+        Wizard wizard;
+        wizard.setInstallInfo(run.installer.answers);
+        wizard.setUserData(&run.installer);
+        ASSERT_EQ(run.loadPackage({{"admin", leaf("admin", "UseLDAP = True\n")}}), 0);
+        std::string root = run.dir.file("root");
+        setuptest::writePackage(root + "/setup", {{"admin", leaf("admin", "UseLDAP = True\n")}});
+        setuptest::writeText(root + "/.kelvora", "");
+        setuptest::writeText(root + "/shared/config/ldap.conf", c.recorded);
+        ASSERT_EQ(run.installer.checkServerRoot(root.c_str()).data(), nullptr);
+        run.select({"admin"});
+        run.installer.package()->set("skipKVUserDialog", "true");
+        run.installer.answers->setValue(KV_GROUP, "nogroup");
+        askKVUser.setAsNext(&wizard);
+        askKVUserSetup(&askKVUser);
+        askKVUser.setDefault("nobody");
+        EXPECT_EQ(askKVUser.callNext(), 2);
+        EXPECT_EQ(wizard.step(0), c.next);
+    }
 }
 
 }  // namespace
