@@ -8,9 +8,9 @@
 #include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
+#include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
-#include "setup/server_root_path.h"
 
 namespace {
 
@@ -35,10 +35,11 @@ VRString serverRootMessage(int code, const char* path) {
 }  // namespace
 
 VRString Installer::checkServerRoot(const char* typed) {
-    // Everything recorded names the root absolutely, whatever the working directory was.
-    VRString path = absoluteServerRoot(typed, startDir.data());
     // typed may be serverRoot's own text, which the next lines replace.
     const VRString typedRoot(typed);
+    // Everything recorded names the root in one form, whatever the working directory
+    // was and however the path was spelled.
+    VRString path = canonicalServerRoot(typed, startDir.data());
     if (serverRoot.data() && serverRoot == typedRoot.data()) {
         serverRoot = path;
     }

@@ -58,6 +58,30 @@ TEST_F(InstallChecksTest, ARelativeServerRootIsRecordedAbsolutely) {
     EXPECT_TRUE(std::filesystem::is_directory(absolute));
 }
 
+TEST_F(InstallChecksTest, AServerRootIsRecordedInOneFormHoweverItIsSpelled) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("real"));
+    fs::create_directories(dir.file("sub"));
+    fs::create_directory_symlink("real", dir.file("link"));
+    fs::create_directory_symlink(".", dir.file("parent"));
+    for (const char* typed : {"link", "parent/real", "sub/../real", "link/../real/", "./parent//link"}) {
+        setuptest::InstallerTest fresh;
+        fresh.installer.startDir = dir.path().c_str();
+        fresh.installer.answers->setValue("ServerRoot", typed);
+        fresh.installer.serverRoot = typed;
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(typed)), "") << typed;
+        EXPECT_STREQ(fresh.installer.serverRoot.data(), dir.file("real").c_str()) << typed;
+        EXPECT_STREQ(fresh.installer.answers->getValue("ServerRoot"), dir.file("real").c_str()) << typed;
+    }
+    // The part that does not exist yet is taken as written, in its own case.
+    setuptest::InstallerTest fresh;
+    fresh.installer.startDir = dir.path().c_str();
+    fresh.installer.serverRoot = "link/New/../Root";
+    EXPECT_EQ(message(fresh.installer.checkServerRoot("link/New/../Root")), "");
+    EXPECT_STREQ(fresh.installer.serverRoot.data(), dir.file("real/Root").c_str());
+    EXPECT_FALSE(fs::exists(dir.file("real/New")));
+}
+
 TEST_F(InstallChecksTest, AnUnwritableServerRootIsRefused) {
     if (!testsupport::namespacesAvailable() && geteuid() != 0) {
         GTEST_SKIP() << "needs root to become nobody";

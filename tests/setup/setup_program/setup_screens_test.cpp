@@ -83,6 +83,23 @@ TEST_F(SetupScreensTest, ServerRootDropsTrailingSlashesAndIsNotCheckedAgainWhenU
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 
+// Names compare as the file system's do: another case is another root, another spelling
+// of the same root is the same.
+TEST_F(SetupScreensTest, AServerRootInAnotherCaseIsCheckedAndTheSameRootSpelledOtherwiseIsNot) {
+    ASSERT_EQ(loadPackage({{"a", leaf("a")}}), 0);
+    installer.answers->setValue(INSTALL_WHICH, "1");
+    EXPECT_EQ(next(askServerRoot, dir.file("root").c_str()), 2);
+    std::string upper = dir.file("ROOT");
+    EXPECT_EQ(next(askServerRoot, upper.c_str()), 2);
+    EXPECT_STREQ(installer.answers->getValue(SERVER_ROOT), upper.c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(upper));
+
+    std::filesystem::remove(upper);
+    std::filesystem::create_directories(dir.file("sub"));
+    EXPECT_EQ(next(askServerRoot, dir.file("sub/../ROOT").c_str()), 2);
+    EXPECT_FALSE(std::filesystem::exists(upper));
+}
+
 TEST_F(SetupScreensTest, AnExpressSelectionSetsTheHostAndGoesToTheServerUser) {
     ASSERT_EQ(loadPackage({{"a", leaf("a", "Visible = True\n")}}), 0);
     wizard.setInstallType(1);

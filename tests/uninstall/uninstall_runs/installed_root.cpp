@@ -32,7 +32,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot() {
+InstalledRoot::InstalledRoot(const RootSpelling& spelling) {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -43,7 +43,7 @@ InstalledRoot::InstalledRoot() {
         addUninstallPrograms();
     }
     if (error_.empty()) {
-        install();
+        install(spelling);
     }
 }
 
@@ -81,9 +81,17 @@ void InstalledRoot::addUninstallPrograms() {
     }
 }
 
-void InstalledRoot::install() {
+void InstalledRoot::install(const RootSpelling& spelling) {
+    std::string typed;
+    if (!spelling.typed.empty()) {
+        fs::create_directories(root());
+        for (const auto& [name, target] : spelling.links) {
+            fs::create_directory_symlink(target, workspace_.file(name));
+        }
+        typed = workspace_.file(spelling.typed);
+    }
     setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(), "-i", package().path()});
+        workspace_, {"-s", "-f", workspace_.writeSilentScript("", typed), "-i", package().path()});
     // setup returns 0 whatever it found: the installed records tell.
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_package.h"
@@ -10,6 +11,14 @@
 
 namespace uninstalltest {
 
+/// How the silent script names the server root: the symbolic links made first (name and
+/// target, relative to the private directory) and the path typed there, relative to it.
+/// The real root is made (empty) first. Without a typed path the script names the root.
+struct RootSpelling {
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string typed;
+};
+
 /// Below a private directory: the fixture package, with a pre-uninstall program
 /// "bin/preun-<nick>.sh" and a post-uninstall program "bin/postun-<nick>.sh" added to
 /// every leaf (recording programs labelled "preun-<nick>" and "postun-<nick>"), and the
@@ -17,12 +26,14 @@ namespace uninstalltest {
 /// TMPDIR points at a directory of the test's own while the object lives.
 class InstalledRoot {
 public:
-    InstalledRoot();
+    explicit InstalledRoot(const RootSpelling& spelling = {});
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
     const std::string& error() const { return error_; }
     std::string root() const { return workspace_.root(); }
+    /// A path below the private directory that holds the root.
+    std::string beside(const std::string& relative) const { return workspace_.file(relative); }
     std::string file(const std::string& relative) const { return root() + "/" + relative; }
     const setupfixture::FixturePackage& package() const { return workspace_.package(); }
     /// The directory TMPDIR names during the test.
@@ -37,7 +48,7 @@ public:
 
 private:
     void addUninstallPrograms();
-    void install();
+    void install(const RootSpelling& spelling);
 
     setupprogram::SetupWorkspace workspace_;
     std::string error_;
