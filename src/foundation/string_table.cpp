@@ -249,6 +249,14 @@ const MessagePair string_table[] = {
      "The server root %s already exists and contains a\n"
      "        version of Orvane Server Products that is incompatible\n"
      "        with this version. Choose another server root.\n"},
+    {"message_checkserverroot3",
+     "The directory %s can be changed by users other than\n"
+     "       root and the installing user. Programs installed below it\n"
+     "       could be replaced before they run as root. Choose another\n"
+     "       server root.\n"},
+    {"message_checkserverroot4",
+     "The server root contains a line break or another control\n"
+     "       character. Choose another server root.\n"},
     {"message_checkcomponentdependency1",
      "A previous version of %s needs to be\n"
      "installed before it can be updated.\n"},

@@ -1,6 +1,7 @@
 // Removing a component's installed files by its file log, and moving its post-uninstall program aside.
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <unordered_set>
@@ -51,6 +52,12 @@ std::string directoryPart(const std::string& relative) {
     return slash == std::string::npos ? relative : relative.substr(0, slash + 1);
 }
 
+/// 1 when something is at the path.
+int stillThere(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 void Product::renamePostUninstall(const char* serverRoot, VRString& program) {
@@ -89,7 +96,7 @@ int Product::removeFiles(const char* serverRoot) {
     ServerRootLock lock(serverRoot);
     std::string text;
     if (!readWholeFile(*logPath, text)) {
-        return 0;
+        return 1;  // the log itself, and whatever it names
     }
     ParsedLog log(text);
 
@@ -104,10 +111,13 @@ int Product::removeFiles(const char* serverRoot) {
     relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
     ParallelRemoval removal(bases, log.section->valueNames.size());
+    int left = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
         const std::string* base = tree.baseOf(path);
         if (!base) {
+            // Outside the root and the destination, or spelled otherwise: not removed from here.
+            left += stillThere(path);
             continue;
         }
         std::string relative = path.substr(base->size() + 1);
@@ -127,10 +137,16 @@ int Product::removeFiles(const char* serverRoot) {
             !info()->listContains(PKG_KEEPDIRS, relatives[index].c_str()) && remembered.insert(paths[index]).second) {
             directories.push_back(paths[index]);
         }
+        if (removals[index] == InstalledTree::Removal::missed) {
+            left += stillThere(paths[index]);
+        }
     }
-    unlink(logPath->c_str());
+    // The log is all that finds what stays.
+    if (left == 0) {
+        unlink(logPath->c_str());
+    }
     for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
         tree.removeDirectory(*directory);
     }
-    return 0;
+    return left;
 }

@@ -117,7 +117,9 @@ public:
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
     /// Removes the files and directories of the file log that lie inside the
-    /// server root or the Product's destination, but for the kept ones; 0.
+    /// server root or the Product's destination, but for the kept ones. The number
+    /// of logged entries that are still there and were not to be kept (outside both,
+    /// or not removable); the file log goes only when that is 0.
     int removeFiles(const char* serverRoot);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where
     /// removal does not reach it; program becomes the new path.

@@ -3,6 +3,7 @@ add_library(installcore_session STATIC
     ${CMAKE_CURRENT_LIST_DIR}/message_fill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wizard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/server_root_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_session_checks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_answers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_screen.cpp

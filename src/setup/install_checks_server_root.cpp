@@ -8,9 +8,10 @@
 #include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
+#include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
-#include "setup/server_root_path.h"
+#include "setup/server_root_safety.h"
 
 namespace {
 
@@ -35,10 +36,19 @@ VRString serverRootMessage(int code, const char* path) {
 }  // namespace
 
 VRString Installer::checkServerRoot(const char* typed) {
-    // Everything recorded names the root absolutely, whatever the working directory was.
-    VRString path = absoluteServerRoot(typed, startDir.data());
     // typed may be serverRoot's own text, which the next lines replace.
     const VRString typedRoot(typed);
+    if (hasControlCharacter(typed)) {
+        forgetServerRoot(typedRoot);
+        return getMessage("message_checkserverroot4");
+    }
+    // Everything recorded names the root in one form, whatever the working directory
+    // was and however the path was spelled.
+    VRString path = canonicalServerRoot(typed, startDir.data());
+    if (VRString unsafe = unsafeServerRootDirectory(path.data()); unsafe.data()) {
+        forgetServerRoot(typedRoot);
+        return fillMessage(getMessage("message_checkserverroot3").data(), unsafe.data());
+    }
     if (serverRoot.data() && serverRoot == typedRoot.data()) {
         serverRoot = path;
     }
@@ -66,6 +76,12 @@ VRString Installer::checkServerRoot(const char* typed) {
         excludeIncompatible();
     }
     return serverRootMessage(code, path.data());
+}
+
+void Installer::forgetServerRoot(const VRString& refused) {
+    if (serverRoot.data() && serverRoot == refused) {
+        serverRoot = VRString();
+    }
 }
 
 VRString Installer::checkOverwrite(ProductList* list) {

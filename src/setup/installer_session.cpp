@@ -56,7 +56,8 @@ void Installer::openLog() {
 void Installer::closeLog() {
     setupLog(INFO, "Setup", "DONE");
     VRString destination = setupDirectory() + "/" + INSTALL_LOG;
-    if (logPath.data() && copyFile(destination.data(), logPath.data()) == 0) {
+    // A refused server root is no place for the log.
+    if (serverRoot.data() && logPath.data() && copyFile(destination.data(), logPath.data()) == 0) {
         unlink(logPath.data());
         logPath = destination;
     }

@@ -117,6 +117,8 @@ public:
     VRString setupDirectory() const;
 
 private:
+    /// A refused server root is not the run's: serverRoot no longer names it.
+    void forgetServerRoot(const VRString& refused);
     /// The frame of both program phases: the cache out, each selected component's
     /// programs, the cache back into the answers. The last component's result.
     int runProgramPhase(const char* phase);

@@ -9,6 +9,7 @@
 #include "installcore/package_keys.h"
 #include "installcore/screen_answers.h"
 #include "installcore/selection_screen.h"
+#include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/setup_defaults.h"
 #include "setup/setup_screens.h"
@@ -61,10 +62,12 @@ int askClientRootSetup(Dialog* dialog) {
 int askServerRootNext(Dialog* dialog) {
     std::string path = withoutTrailingSlashes(dialog->input());
     InstallInfo* answers = answersOf(dialog);
-    if (dialog->answered() && sameText(path.c_str(), answers->getValue(SERVER_ROOT))) {
+    Installer* run = installerOf(dialog);
+    // The accepted root is stored in its canonical form; names compare as the file system's do.
+    if (dialog->answered() &&
+        canonicalServerRoot(path.c_str(), run->startDir.data()) == answers->getValue(SERVER_ROOT)) {
         return 2;
     }
-    Installer* run = installerOf(dialog);
     answers->setValue(SERVER_ROOT, path.c_str());
     run->clearExcluded();
     VRString message = run->checkServerRoot(path.c_str());

@@ -67,7 +67,9 @@ int askKVUserNext(Dialog* dialog) {
     // when the directory questions are decided.
     run->flatList->selectHiddenMandatory();
     if (run->needsConfigDirectory()) {
-        bool recorded = run->existingConfigDirectory(nullptr, nullptr, nullptr);
+        // Only a recorded directory URL leaves nothing but the administrator to ask.
+        const char* url = nullptr;
+        bool recorded = run->existingConfigDirectory(&url, nullptr, nullptr) && url;
         (recorded ? askLdapUser : askLdapInfo).setAsNext(dialog->owner());
         result = 2;
     } else {

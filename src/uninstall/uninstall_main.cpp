@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
     auto session = std::make_unique<Uninstaller>(argc > 0 ? argv[0] : "");
     uninstaller = session.get();
     signal(SIGINT, signalHandler);
+    int status = 0;
     if (session->parseOptions(argc, argv) == 0 && session->init() == 0) {
-        session->run();
+        status = session->run();
     }
     uninstaller = nullptr;
-    return 0;
+    return status;
 }

@@ -115,13 +115,19 @@ void Uninstaller::removeComponent(Product* product) {
     product->failed = 0;
     DialogManager::initScreen();
     Dialog::print((VRString("Uninstalling ") + displayName(product) + "...\n").data());
-    product->removeFiles(serverRoot.data());
+    int left = product->removeFiles(serverRoot.data());
     DialogManager::endScreen();
     product->runPostUninstall(serverRoot.data(), tempAnswersPath.data());
     DialogManager::initScreen();
     const char* moved = product->get(PKG_POSTUNINSTALL);
     if (moved && *moved) {
         unlink(moved);
+    }
+    if (left > 0) {
+        // Its file log and records stay, so that what is left can still be found.
+        product->failed = 1;
+        notRemoved_[product] = left;  // a hidden entry may be tried twice
+        return;
     }
     removed_.insert(product);
 }

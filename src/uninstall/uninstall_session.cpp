@@ -13,6 +13,7 @@
 #include "installcore/file_names.h"
 #include "installcore/package_keys.h"
 #include "installcore/selection_screen.h"
+#include "installcore/server_root_path.h"
 #include "uninstall/uninstall_selection.h"
 
 Uninstaller* uninstaller = nullptr;
@@ -33,22 +34,9 @@ void changeDirectory(const char* directory) {
     }
 }
 
-/// The server root: the directory that holds the program, as an absolute path; empty
-/// when a relative one cannot be entered.
+/// The server root: the directory that holds the program, in the one form setup records.
 VRString programDirectory(const VRString& startDirectory, const char* programPath) {
-    VRString directory = dirName(programPath);
-    if (directory == ".") {
-        return startDirectory;
-    }
-    if (directory.data()[0] == '/') {
-        return directory;
-    }
-    if (chdir(directory.data()) != 0) {
-        return VRString();
-    }
-    VRString absolute = currentDirectory();
-    changeDirectory(startDirectory.data());
-    return absolute;
+    return canonicalServerRoot(dirName(programPath).data(), startDirectory.data());
 }
 
 /// 1 when every installed leaf is a console component.
@@ -124,8 +112,9 @@ int Uninstaller::createWizard() {
     return 0;
 }
 
-void Uninstaller::run() {
+int Uninstaller::run() {
     int result = 0;
+    int status = 0;
     if (silent) {
         for (int i = 0; i < package()->childCount(); ++i) {
             package()->child(i)->selectAll();
@@ -152,14 +141,22 @@ void Uninstaller::run() {
         int removal = removeSelected();
         changeDirectory(sourceDir.data());
         DialogManager::endScreen();
-        if (removal == 0) {
-            printf("%s", kCompleted);
-        } else {
+        if (removal != 0) {
             printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
                    temporaryDirectory().data());
+        } else if (notRemoved_.empty()) {
+            printf("%s", kCompleted);
+        } else {
+            for (const auto& [product, left] : notRemoved_) {
+                const char* name = product->get(PKG_NAME);
+                printf("ERROR: %d installed files of %s could not be removed; its records are kept.\n", left,
+                       name ? name : "(null)");
+            }
+            status = 1;
         }
     }
     removeAnswersFile();
+    return status;
 }
 
 void Uninstaller::removeAnswersFile() {

@@ -1,6 +1,7 @@
 // Uninstaller: uninstall's session, a SetupSession with the silent flag and the removal.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     int init();
     int createWizard();
     /// The selection (all components when silent, else the screens) and the removal.
-    void run();
+    /// The exit status: 0, or 1 when some component's files were not all removed.
+    int run();
 
     /// Writes the answers file and removes the selected components in reverse order; 0,
     /// or -1 with nothing removed when the answers file cannot be written.
@@ -60,6 +62,8 @@ private:
     std::vector<std::unique_ptr<Dialog>> screens_;
     /// The products removed in this run, so that none is removed twice.
     std::unordered_set<Product*> removed_;
+    /// The products whose files were not all removed, with how many stayed.
+    std::map<Product*, int> notRemoved_;
 };
 
 /// The one session of the run; the interrupt handler reads it.

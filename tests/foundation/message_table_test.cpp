@@ -12,6 +12,9 @@
 
 namespace {
 
+/// The built-in texts: those of the screens and checks, and the two server-root refusals.
+constexpr int kBuiltInTexts = 71;
+
 std::string text(const VRString& s) {
     return s.data() ? std::string(s.data(), static_cast<size_t>(s.length())) : std::string("<empty>");
 }
@@ -43,7 +46,7 @@ void fillFromMessageFile(const std::string& lines) {
 
 }  // namespace
 
-TEST(MessageTable, BuiltInTableHasSixtyNineDistinctKeys) {
+TEST(MessageTable, BuiltInTableHasItsDistinctKeys) {
     std::set<std::string> keys;
     int count = 0;
     for (const MessagePair* pair = string_table; pair->key; ++pair, ++count) {
@@ -51,17 +54,17 @@ TEST(MessageTable, BuiltInTableHasSixtyNineDistinctKeys) {
         EXPECT_NE(pair->text[0], '\0') << pair->key;
         keys.insert(asciiLowered(pair->key));
     }
-    EXPECT_EQ(count, 69);
-    EXPECT_EQ(keys.size(), 69u);
-    EXPECT_EQ(string_table[69].text, nullptr);
+    EXPECT_EQ(count, kBuiltInTexts);
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kBuiltInTexts));
+    EXPECT_EQ(string_table[kBuiltInTexts].text, nullptr);
 }
 
 TEST(MessageTable, FirstLookUpFillsTheTableOnce) {
     EXPECT_TRUE(globalResource.isEmpty());
     EXPECT_EQ(text(getMessage("Vendor")), "Tarvik");
-    EXPECT_EQ(globalResource.valueCount(), 69);
+    EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
     fillMessageTable(nullptr);
-    EXPECT_EQ(globalResource.valueCount(), 69);
+    EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
     // Texts without a placeholder for the product come back as built in.
     for (const MessagePair* pair = string_table; pair->key; ++pair) {
         if (std::string(pair->key).find("welcome_text") == std::string::npos &&
@@ -94,7 +97,7 @@ TEST(MessageTable, MessageFileReplacesAndAddsTexts) {
         "DIALOG_LDAPINFO_PROMPT = Directory URL\n"
         "extra_key = 100% new %s\n"
         "dialog_selection_text1 = %s and %s, 50% done\n");
-    EXPECT_EQ(globalResource.valueCount(), 70);
+    EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts + 1);
     EXPECT_EQ(text(getMessage("extra_key")), "100% new %s");
     EXPECT_EQ(text(getMessage("dialog_ldapinfo_prompt")), "Directory URL");
     // Blank, backslash, n is a line break.
@@ -113,7 +116,7 @@ TEST(MessageTable, LaterOverridesLayOverEarlierOnes) {
     fillFromMessageFile("Name = Second \\n Line\n");
     EXPECT_EQ(text(getMessage("Vendor")), "Someone");
     EXPECT_EQ(text(getMessage("dialog_selection_text1")), "Second\n Line components:");
-    EXPECT_EQ(globalResource.valueCount(), 69);
+    EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
 }
 
 TEST(MessageTable, MissingKeyGivesTheEmptyStringAndAddsNothing) {
@@ -122,7 +125,7 @@ TEST(MessageTable, MissingKeyGivesTheEmptyStringAndAddsNothing) {
     EXPECT_TRUE(missing == "");
     EXPECT_EQ(getMessage(nullptr).data(), nullptr);
     EXPECT_EQ(globalResource.getValue("no_such_key"), nullptr);
-    EXPECT_EQ(globalResource.valueCount(), 69);
+    EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
 }
 
 TEST(MessageTable, UnescapeNewlines) {

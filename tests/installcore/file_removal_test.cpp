@@ -103,11 +103,13 @@ TEST(FileRemoval, NothingOutsideTheServerRootOrDestinationIsTouchedAndNoLinkIsFo
                                                 root + "-sibling/file   3\n" +
                                                 root + "/dir-link/victim   4\n" +
                                                 root + "/dir-link/   0\n" +
-                                                root + "/file-link   5\n" +
+                                                root + "/file-link   5\n" + outside + "/gone   6\n" +
                                                 root + "   0\n" + root + "/   0\n");
     auto comp = setup.component();
 
-    comp->removeFiles(root.c_str());
+    // Each entry that is still there counts, and the log stays to find them.
+    EXPECT_EQ(comp->removeFiles(root.c_str()), 7);
+    EXPECT_TRUE(fileExists(setup.logPath()));
     EXPECT_EQ(readFile(outside + "/victim"), "not ours\n");
     EXPECT_EQ(readFile(outside + "/dir/victim"), "not ours either\n");
     EXPECT_TRUE(fileExists(setup.path("root-sibling/file")));

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -56,6 +57,86 @@ TEST_F(InstallChecksTest, ARelativeServerRootIsRecordedAbsolutely) {
     EXPECT_STREQ(installer.serverRoot.data(), absolute.c_str());
     EXPECT_STREQ(installer.answers->getValue("ServerRoot"), absolute.c_str());
     EXPECT_TRUE(std::filesystem::is_directory(absolute));
+}
+
+TEST_F(InstallChecksTest, AServerRootIsRecordedInOneFormHoweverItIsSpelled) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("real"));
+    fs::create_directories(dir.file("sub"));
+    fs::create_directory_symlink("real", dir.file("link"));
+    fs::create_directory_symlink(".", dir.file("parent"));
+    for (const char* typed : {"link", "parent/real", "sub/../real", "link/../real/", "./parent//link"}) {
+        setuptest::InstallerTest fresh;
+        fresh.installer.startDir = dir.path().c_str();
+        fresh.installer.answers->setValue("ServerRoot", typed);
+        fresh.installer.serverRoot = typed;
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(typed)), "") << typed;
+        EXPECT_STREQ(fresh.installer.serverRoot.data(), dir.file("real").c_str()) << typed;
+        EXPECT_STREQ(fresh.installer.answers->getValue("ServerRoot"), dir.file("real").c_str()) << typed;
+    }
+    // The part that does not exist yet is taken as written, in its own case.
+    setuptest::InstallerTest fresh;
+    fresh.installer.startDir = dir.path().c_str();
+    fresh.installer.serverRoot = "link/New/../Root";
+    EXPECT_EQ(message(fresh.installer.checkServerRoot("link/New/../Root")), "");
+    EXPECT_STREQ(fresh.installer.serverRoot.data(), dir.file("real/Root").c_str());
+    EXPECT_FALSE(fs::exists(dir.file("real/New")));
+}
+
+// A root that others can change, on the way to it or itself, is refused before anything is
+// made; a sticky directory of root's (as /tmp) is fine.
+TEST_F(InstallChecksTest, AServerRootOthersCanChangeIsRefusedNamingTheDirectory) {
+    namespace fs = std::filesystem;
+    auto directory = [&](const std::string& name, mode_t mode, uid_t owner) {
+        fs::create_directories(dir.file(name));
+        chmod(dir.file(name).c_str(), mode);
+        EXPECT_EQ(chown(dir.file(name).c_str(), owner, 0), 0) << name;
+    };
+    const uid_t nobody = 65534;
+    directory("open", 0777, 0);
+    directory("group", 0775, 0);
+    directory("theirs", 0755, nobody);
+    directory("sticky", 01777, 0);
+    directory("their-sticky", 01777, nobody);
+    directory("mine", 0755, 0);
+    directory("mine/theirs", 0755, nobody);
+    fs::create_directory_symlink(dir.file("open"), dir.file("mine/to-open"));
+    const struct {
+        std::string typed;
+        std::string offending;  ///< empty: accepted
+    } cases[] = {
+        {"open/root", "open"},
+        {"group/root", "group"},
+        {"theirs/root", "theirs"},
+        {"mine/theirs", "mine/theirs"},
+        {"mine/to-open/root", "open"},
+        {"their-sticky/root", "their-sticky"},
+        {"sticky/root", ""},
+        {"mine/root", ""},
+    };
+    for (const auto& c : cases) {
+        setuptest::InstallerTest fresh;
+        fresh.installer.startDir = dir.path().c_str();
+        fresh.installer.serverRoot = c.typed.c_str();
+        std::string expected =
+            c.offending.empty()
+                ? ""
+                : message(fillMessage(getMessage("message_checkserverroot3").data(), dir.file(c.offending).c_str()));
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(c.typed.c_str())), expected) << c.typed;
+        EXPECT_EQ(fs::exists(dir.file(c.typed)), c.offending.empty() || c.typed == "mine/theirs") << c.typed;
+        EXPECT_EQ(fresh.installer.serverRoot.data() != nullptr, c.offending.empty()) << c.typed;
+    }
+}
+
+TEST_F(InstallChecksTest, AServerRootWithAControlCharacterIsRefusedBeforeAnythingIsMade) {
+    for (const char* name : {"line\nbreak", "carriage\rreturn", "tab\there", "delete\x7f"}) {
+        setuptest::InstallerTest fresh;
+        std::string typed = dir.file(name);
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(typed.c_str())),
+                  message(getMessage("message_checkserverroot4")))
+            << name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
+    }
 }
 
 TEST_F(InstallChecksTest, AnUnwritableServerRootIsRefused) {

@@ -49,10 +49,11 @@ const std::string& SetupWorkspace::domain() {
     return domain_->name();
 }
 
-std::string SetupWorkspace::writeSilentScript(const std::string& extraGeneral) {
+std::string SetupWorkspace::writeSilentScript(const std::string& extraGeneral, const std::string& typedRoot) {
     const dirtest::DirectoryFacts& facts = dirtest::facts();
     std::string path = file("silent.inf");
-    testsupport::writeFile(path, "[General]\nFullMachineName = setup-test.example.com\nServerRoot = " + root() +
+    std::string serverRoot = typedRoot.empty() ? root() : typedRoot;
+    testsupport::writeFile(path, "[General]\nFullMachineName = setup-test.example.com\nServerRoot = " + serverRoot +
                                      "\nComponents = base, web, tools\nKelvoraUserID = nobody\n"
                                      "KelvoraGroup = nogroup\nConfigDirectoryLdapURL = " + facts.url +
                                      "/o=VelmoraRoot\nConfigDirectoryAdminID = " + facts.rootDn +

@@ -37,9 +37,10 @@ public:
     /// The configuration directory of the test server with an administration domain of
     /// this test; created on first use and removed with the workspace.
     const std::string& domain();
-    /// A silent script installing base, web (both sub-components) and tools into root(),
-    /// followed by extra lines of the [General] section.
-    std::string writeSilentScript(const std::string& extraGeneral = "");
+    /// A silent script installing base, web (both sub-components) and tools into root()
+    /// (or the server root as typed when one is given), followed by extra lines of the
+    /// [General] section.
+    std::string writeSilentScript(const std::string& extraGeneral = "", const std::string& typedRoot = "");
 
 private:
     testsupport::TempDir dir_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "installcore/answer_keys.h"
+#include "installcore/directory_screens.h"
 #include "installcore/selection_screen.h"
 #include "installcore/wizard.h"
 #include "installer_test_support.h"
@@ -82,6 +83,23 @@ TEST_F(SetupScreensTest, ServerRootDropsTrailingSlashesAndIsNotCheckedAgainWhenU
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 
+// Names compare as the file system's do: another case is another root, another spelling
+// of the same root is the same.
+TEST_F(SetupScreensTest, AServerRootInAnotherCaseIsCheckedAndTheSameRootSpelledOtherwiseIsNot) {
+    ASSERT_EQ(loadPackage({{"a", leaf("a")}}), 0);
+    installer.answers->setValue(INSTALL_WHICH, "1");
+    EXPECT_EQ(next(askServerRoot, dir.file("root").c_str()), 2);
+    std::string upper = dir.file("ROOT");
+    EXPECT_EQ(next(askServerRoot, upper.c_str()), 2);
+    EXPECT_STREQ(installer.answers->getValue(SERVER_ROOT), upper.c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(upper));
+
+    std::filesystem::remove(upper);
+    std::filesystem::create_directories(dir.file("sub"));
+    EXPECT_EQ(next(askServerRoot, dir.file("sub/../ROOT").c_str()), 2);
+    EXPECT_FALSE(std::filesystem::exists(upper));
+}
+
 TEST_F(SetupScreensTest, AnExpressSelectionSetsTheHostAndGoesToTheServerUser) {
     ASSERT_EQ(loadPackage({{"a", leaf("a", "Visible = True\n")}}), 0);
     wizard.setInstallType(1);
@@ -107,6 +125,40 @@ TEST_F(SetupScreensTest, ASkippedServerUserIsTakenUncheckedAndNoDirectoryMeansFi
     EXPECT_STREQ(installer.answers->getValue(KV_GROUP), "staff");
     EXPECT_EQ(installer.answers->getValue(CONFIG_LDAP_URL), nullptr);
     EXPECT_EQ(installer.answers->getValue(TG_ADMIN_PWD), nullptr);
+}
+
+// Only a configuration-directory URL recorded in the server root leaves just the
+// administrator to ask; a domain or an administrator alone asks for the directory.
+TEST(SetupScreensDirectory, OnlyARecordedUrlSkipsTheDirectoryQuestions) {
+    const struct {
+        const char* recorded;
+        Dialog* next;
+    } cases[] = {
+        {"ConfigURL ldap://recorded:389/o=VelmoraRoot\nadmnm admin\nAdminDomain: example\n", &askLdapUser},
+        {"AdminDomain: example\n", &askLdapInfo},
+        {"admnm admin\n", &askLdapInfo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        setuptest::InstallerTest run;
+        Wizard wizard;
+        wizard.setInstallInfo(run.installer.answers);
+        wizard.setUserData(&run.installer);
+        ASSERT_EQ(run.loadPackage({{"admin", leaf("admin", "UseLDAP = True\n")}}), 0);
+        std::string root = run.dir.file("root");
+        setuptest::writePackage(root + "/setup", {{"admin", leaf("admin", "UseLDAP = True\n")}});
+        setuptest::writeText(root + "/.kelvora", "");
+        setuptest::writeText(root + "/shared/config/ldap.conf", c.recorded);
+        ASSERT_EQ(run.installer.checkServerRoot(root.c_str()).data(), nullptr);
+        run.select({"admin"});
+        run.installer.package()->set("skipKVUserDialog", "true");
+        run.installer.answers->setValue(KV_GROUP, "nogroup");
+        askKVUser.setAsNext(&wizard);
+        askKVUserSetup(&askKVUser);
+        askKVUser.setDefault("nobody");
+        EXPECT_EQ(askKVUser.callNext(), 2);
+        EXPECT_EQ(wizard.step(0), c.next);
+    }
 }
 
 }  // namespace

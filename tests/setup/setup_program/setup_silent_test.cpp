@@ -4,6 +4,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -255,6 +256,65 @@ TEST(SetupSilent, ARecordThatCannotBeWrittenFailsTheRunAndLeavesConsistentRecord
         EXPECT_EQ(written, c.written);
         for (const auto& entry : fs::recursive_directory_iterator(left)) {
             EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp"))) << "a half-written record";
+        }
+    }
+}
+
+// A server root that others could change, or one with a control character, is refused
+// in a silent and in a binaries-only run before anything is made or written there.
+TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string typed;      ///< relative to the workspace
+        std::string offending;  ///< relative to the workspace; empty: a control character
+    };
+    const Case cases[] = {
+        {"a parent anyone can write", "open/root", "open"},
+        {"a root of another user's", "theirs", "theirs"},
+        {"a link into a place anyone can write", "link/root", "open"},
+        {"a carriage return", "carriage\rreturn", ""},
+        {"a line break", "line\nbreak", ""},  // ends the script's line: -b only
+    };
+    for (bool silent : {true, false}) {
+        for (const Case& c : cases) {
+            if (silent && c.typed.find('\n') != std::string::npos) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.name) + (silent ? ", silent" : ", binaries only"));
+            SetupWorkspace workspace;
+            fs::create_directories(workspace.file("open"));
+            fs::permissions(workspace.file("open"), fs::perms::all);
+            fs::create_directory_symlink(workspace.file("open"), workspace.file("link"));
+            // Another user's existing server root, with its setup directory.
+            fs::create_directories(workspace.file("theirs/setup"));
+            testsupport::writeFile(workspace.file("theirs/.kelvora"), "");
+            ASSERT_EQ(chown(workspace.file("theirs").c_str(), 65534, 65534), 0);
+            std::string typed = workspace.file(c.typed);
+
+            std::vector<std::string> arguments{"-i", workspace.package().path()};
+            if (silent) {
+                std::string script = workspace.writeSilentScript();
+                testsupport::writeFile(script, withKey(testsupport::readFile(script), "ServerRoot", typed.c_str()));
+                arguments.insert(arguments.end(), {"-s", "-f", script});
+            } else {
+                arguments.insert(arguments.end(), {"-b", typed});
+            }
+            RunResult result = setupprogram::runSetup(workspace, arguments);
+
+            std::string expected =
+                c.offending.empty()
+                    ? "The server root contains a line break or another control\n"
+                    : "The directory " + workspace.file(c.offending) + " can be changed by users other than\n";
+            std::string shown = result.out;
+            if (silent) {
+                size_t from = result.out.find("See ") + 4;
+                shown = testsupport::readFile(result.out.substr(from, result.out.find(" for possible", from) - from));
+            }
+            EXPECT_THAT(shown, HasSubstr(expected));
+            EXPECT_TRUE(workspace.package().calls().empty());
+            EXPECT_FALSE(fs::exists(workspace.file("open/root")));
+            EXPECT_TRUE(fs::is_empty(workspace.file("theirs/setup")));
+            EXPECT_EQ(fs::exists(typed), c.typed == "theirs");
         }
     }
 }

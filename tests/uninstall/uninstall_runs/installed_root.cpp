@@ -32,7 +32,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-InstalledRoot::InstalledRoot(const Destination& destination) : destination_(destination) {
+InstalledRoot::InstalledRoot(const RootSpelling& spelling, const Destination& destination)
+    : destination_(destination) {
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -43,7 +44,7 @@ InstalledRoot::InstalledRoot(const Destination& destination) : destination_(dest
         addUninstallPrograms();
     }
     if (error_.empty()) {
-        install();
+        install(spelling);
     }
 }
 
@@ -84,13 +85,21 @@ void InstalledRoot::addUninstallPrograms() {
     }
 }
 
-void InstalledRoot::install() {
+void InstalledRoot::install(const RootSpelling& spelling) {
     std::string sections;
     if (!destination_.nickname.empty()) {
         sections = "[" + destination_.nickname + "]\nDestination = " + destination_.directory + "\n";
     }
+    std::string typed;
+    if (!spelling.typed.empty()) {
+        fs::create_directories(root());
+        for (const auto& [name, target] : spelling.links) {
+            fs::create_directory_symlink(target, workspace_.file(name));
+        }
+        typed = workspace_.file(spelling.typed);
+    }
     setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(sections), "-i", package().path()});
+        workspace_, {"-s", "-f", workspace_.writeSilentScript(sections, typed), "-i", package().path()});
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;
         return;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_package.h"
@@ -10,6 +11,14 @@
 #include "support/child_process.h"
 
 namespace uninstalltest {
+
+/// How the silent script names the server root: the symbolic links made first (name and
+/// target, relative to the private directory) and the path typed there, relative to it.
+/// The real root is made (empty) first. Without a typed path the script names the root.
+struct RootSpelling {
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string typed;
+};
 
 /// Below a private directory: the fixture package, with a pre-uninstall program
 /// "bin/preun-<nick>.sh" and a post-uninstall program "bin/postun-<nick>.sh" added to
@@ -25,12 +34,14 @@ public:
         std::string directory;
     };
 
-    explicit InstalledRoot(const Destination& destination = {});
+    explicit InstalledRoot(const RootSpelling& spelling = {}, const Destination& destination = {});
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
     const std::string& error() const { return error_; }
     std::string root() const { return workspace_.root(); }
+    /// A path below the private directory that holds the root.
+    std::string beside(const std::string& relative) const { return workspace_.file(relative); }
     std::string file(const std::string& relative) const { return root() + "/" + relative; }
     const setupfixture::FixturePackage& package() const { return workspace_.package(); }
     /// The directory TMPDIR names during the test.
@@ -47,7 +58,7 @@ public:
 
 private:
     void addUninstallPrograms();
-    void install();
+    void install(const RootSpelling& spelling);
 
     setupprogram::SetupWorkspace workspace_;
     Destination destination_;

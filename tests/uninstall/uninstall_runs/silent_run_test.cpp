@@ -31,6 +31,13 @@ std::string answer(const std::string& key, const std::string& value) {
     return "\n" + key + "=   " + value + "\n";
 }
 
+std::string everyReplaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 std::vector<std::string> credentials(const std::string& password) {
     const dirtest::DirectoryFacts& facts = dirtest::facts();
     return {"-s", "-u", facts.rootDn, "-p", password, "-l", facts.url + "/" + facts.configSuffix};
@@ -80,6 +87,59 @@ TEST(SilentRun, InstallUninstallCycleLeavesNothingBehind) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_FALSE(fs::exists(installed.root())) << testing::PrintToString(installed.entries());
     EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
+// However the script spelled the server root, the records name it in one form, and
+// uninstall started from the physical root finds every file.
+TEST(SilentRun, AServerRootSpelledOtherwiseIsRecordedAndRemovedInItsOneForm) {
+    const struct {
+        const char* name;
+        uninstalltest::RootSpelling spelling;
+    } cases[] = {
+        {"a link to the root", {{{"link", "root"}}, "link"}},
+        {"a linked parent", {{{"parent", "."}}, "parent/root"}},
+        {"a path with ..", {{}, "tmp/../root"}},
+    };
+    for (const auto& check : cases) {
+        SCOPED_TRACE(check.name);
+        InstalledRoot installed(check.spelling);
+        ASSERT_EQ(installed.error(), "");
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/tools/tools.log")),
+                    HasSubstr(installed.file("tools/tool.txt")));
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
+        EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+    }
+}
+
+// Files the removal cannot reach, such as those a record names through another spelling
+// of the root, stay findable: the component keeps its file log and records, and the run fails.
+TEST(SilentRun, AComponentWhoseFilesStayKeepsItsFileLogAndRecords) {
+    for (const std::string spelling : {"link", "root/../root"}) {
+        SCOPED_TRACE(spelling);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::filesystem::create_directory_symlink("root", installed.beside("link"));
+        std::string logPath = installed.file("setup/tools/tools.log");
+        std::string spelled = everyReplaced(testsupport::readFile(logPath), installed.root() + "/",
+                                            installed.beside(spelling) + "/");
+        testsupport::writeFile(logPath, spelled);
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_THAT(run.out,
+                    HasSubstr("installed files of Fixture Tools could not be removed; its records are kept.\n"));
+        EXPECT_THAT(run.out, Not(HasSubstr("Uninstallation completed.")));
+        EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt")));
+        EXPECT_EQ(testsupport::readFile(logPath), spelled);
+        EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+        // The others went; the base stays for the component that stays.
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")),
+                    HasSubstr(answer("Components", "base,tools")));
+        EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
+    }
 }
 
 TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
@@ -222,7 +282,7 @@ TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nickname);
         testsupport::TempDir destination;
-        InstalledRoot installed({c.nickname, destination.path()});
+        InstalledRoot installed(RootSpelling{}, {c.nickname, destination.path()});
         ASSERT_EQ(installed.error(), "");
         ASSERT_TRUE(fs::exists(destination.file(c.removed)));
         EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
