@@ -35,14 +35,6 @@ std::string recorded(const std::string& record, const std::string& name) {
     return record.substr(start, record.find('\n', start) - start);
 }
 
-std::string fileMode(const std::string& path) {
-    struct stat status {};
-    stat(path.c_str(), &status);
-    char text[8];
-    snprintf(text, sizeof text, "%o", status.st_mode & 07777);
-    return text;
-}
-
 TEST(SetupSilent, InstallsTheScriptsComponentsAndLeavesOnlyTheRecords) {
     SetupWorkspace workspace;
     const setupfixture::FixturePackage& package = workspace.package();
@@ -61,7 +53,7 @@ TEST(SetupSilent, InstallsTheScriptsComponentsAndLeavesOnlyTheRecords) {
     std::string post = package.record("post-tools");
     EXPECT_EQ(recorded(post, "cwd"), workspace.root());
     EXPECT_EQ(recorded(post, "mode"), "600");
-    for (const std::string& label : {"pre-base", "post-base", "post-tools"}) {
+    for (const char* label : {"pre-base", "post-base", "post-tools"}) {
         EXPECT_THAT(package.record(label), Not(HasSubstr("SetupType"))) << label;
     }
     // The cache the programs got lived in the run's private directory, now gone.

@@ -282,7 +282,7 @@ TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nickname);
         testsupport::TempDir destination;
-        InstalledRoot installed(RootSpelling{}, {c.nickname, destination.path()});
+        InstalledRoot installed(uninstalltest::RootSpelling{}, {c.nickname, destination.path()});
         ASSERT_EQ(installed.error(), "");
         ASSERT_TRUE(fs::exists(destination.file(c.removed)));
         EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
