@@ -114,6 +114,23 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
     }
 }
 
+// A script path that names a FIFO or a device neither holds the run up nor reads without end.
+TEST(SetupSilent, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
+    SetupWorkspace workspace;
+    std::string fifo = workspace.file("script.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& script : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(script);
+        SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+        ASSERT_TRUE(setup.waitForExit());
+        RunResult result = setup.finish();
+        EXPECT_EQ(result.err, "ERROR:Silent Installation script " + script + ": not a regular file\n");
+        EXPECT_TRUE(workspace.package().calls().empty());
+        EXPECT_FALSE(fs::exists(workspace.root()));
+        EXPECT_TRUE(workspace.leftInTemporary().empty());
+    }
+}
+
 /// Replaces the tools archive by one of many files, so that extracting it takes a while.
 void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
     std::string staging = workspace.file("large");
