@@ -4,6 +4,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "uninstall/uninstall_command_line.h"
 #include "uninstall/uninstall_session.h"
 
 namespace {
@@ -23,9 +24,10 @@ int main(int argc, char** argv) {
     auto session = std::make_unique<Uninstaller>(argc > 0 ? argv[0] : "");
     uninstaller = session.get();
     signal(SIGINT, signalHandler);
-    if (session->parseOptions(argc, argv) == 0 && session->init() == 0) {
+    int outcome = session->parseOptions(argc, argv);
+    if (outcome == OPTIONS_GO_ON && session->init() == 0) {
         session->run();
     }
     uninstaller = nullptr;
-    return 0;
+    return outcome == OPTIONS_FAILED ? 1 : 0;
 }

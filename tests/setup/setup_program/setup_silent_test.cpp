@@ -10,6 +10,7 @@
 #include "setup_run.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/silent_listener.h"
 
 namespace {
 
@@ -129,6 +130,28 @@ TEST(SetupSilent, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_FALSE(fs::exists(workspace.root()));
         EXPECT_TRUE(workspace.leftInTemporary().empty());
     }
+}
+
+// A configuration directory that accepts connections and never answers: the run gives up
+// at the time limit, names the server and writes nothing into the server root.
+TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
+    testsupport::SilentListener silent;
+    SetupWorkspace workspace;
+    std::string url = "ldap://127.0.0.1:" + std::to_string(silent.port()) + "/o=VelmoraRoot";
+    std::string script = workspace.writeSilentScript();
+    testsupport::writeFile(script, withKey(testsupport::readFile(script), "ConfigDirectoryLdapURL", url.c_str()));
+
+    SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+    ASSERT_TRUE(setup.waitForExit(90));
+    RunResult result = setup.finish();
+
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+    EXPECT_TRUE(workspace.package().calls().empty());
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
+    size_t from = result.out.find("See ") + 4;
+    std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
+    EXPECT_THAT(log, HasSubstr("Cannot connect to URL \"" + url + "\""));
+    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
 }
 
 /// Replaces the tools archive by one of many files, so that extracting it takes a while.

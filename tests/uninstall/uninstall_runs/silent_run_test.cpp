@@ -7,6 +7,7 @@
 #include "directory_server.h"
 #include "installed_root.h"
 #include "support/file_text.h"
+#include "support/silent_listener.h"
 
 namespace {
 
@@ -108,6 +109,30 @@ TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
         EXPECT_THAT(run.out, Not(HasSubstr("ERROR:"))) << check.name;
         EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
     }
+}
+
+// A configuration directory that accepts connections and never answers: the check gives up
+// at the time limit and the run ends naming it, with nothing removed; -force goes on without it.
+TEST(SilentRun, AConfigurationDirectoryThatNeverAnswersEndsTheRunUnlessForced) {
+    testsupport::SilentListener silent;
+    std::string url = "ldap://127.0.0.1:" + std::to_string(silent.port()) + "/o=VelmoraRoot";
+    std::vector<std::string> arguments{"-s", "-u", dirtest::facts().rootDn, "-p", "secret", "-l", url};
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+
+    testsupport::ChildResult refused = installed.uninstall(arguments);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "ERROR: the configuration directory " + url + " did not answer in time\n");
+    EXPECT_TRUE(installed.package().calls().empty());
+    EXPECT_EQ(installed.entries(), before);
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+
+    arguments.push_back("-force");
+    testsupport::ChildResult forced = installed.uninstall(arguments);
+    EXPECT_EQ(forced.exitCode, 0);
+    EXPECT_THAT(forced.out, HasSubstr("Uninstallation completed."));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
 }
 
 TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
