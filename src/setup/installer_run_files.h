@@ -4,24 +4,28 @@
 #include <memory>
 #include <string>
 
-/// A directory made with mkdtemp (mode 0700) in the temporary directory. The cache
-/// lives in it so that no other user can plant or read a file at its name. When the
-/// object goes, the cache is removed, and the directory with it unless the log is
-/// still there (a log that could not be copied into the server root is kept).
+#include "installcore/private_directory.h"
+
+/// The run's private directory (installcore/private_directory.h) with the install cache
+/// in it. remove(), also when the object goes, deletes the cache, and the directory with
+/// it unless the log is still there (a log that could not be copied into the server root
+/// is kept).
 class RunFiles {
 public:
     /// NULL (errno set) when the directory cannot be made.
     static std::unique_ptr<RunFiles> create(const std::string& temporaryDirectory);
-    ~RunFiles();
+    ~RunFiles() { remove(); }
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
-    const std::string& directory() const { return directory_; }
-    std::string cachePath() const { return directory_ + "/install.inf"; }
-    std::string logPath() const { return directory_ + "/setup.log"; }
+    std::string cachePath() const { return directory_.file(); }
+    std::string logPath() const { return std::string(directory_.directory()) + "/setup.log"; }
+
+    /// Async-signal-safe, so that a signal handler may call it.
+    void remove() { directory_.remove(); }
 
 private:
-    explicit RunFiles(std::string directory) : directory_(std::move(directory)) {}
+    RunFiles() = default;
 
-    std::string directory_;
+    PrivateDirectory directory_;
 };

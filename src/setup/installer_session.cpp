@@ -31,6 +31,17 @@ int Installer::createRunFiles() {
     return 0;
 }
 
+void Installer::removeRunFiles() {
+    if (RunFiles* files = runFiles_.get()) {
+        files->remove();
+    }
+}
+
+void Installer::endRun(int status) {
+    removeRunFiles();
+    abort(status);
+}
+
 VRString Installer::setupDirectory() const {
     return serverRoot + "/" + SETUP_DIR;
 }

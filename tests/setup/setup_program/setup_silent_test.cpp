@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
@@ -154,6 +156,44 @@ TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
     EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
 }
 
+// A termination or hang-up while a component program runs ends the run (the terminal's
+// interrupt and quit keys belong to the program then): the cache with the administrator's
+// password goes; only the log stays, in the run's private directory.
+TEST(SetupSilent, ATerminationOrHangUpWhileAProgramRunsRemovesTheCache) {
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}};
+    for (const auto& sent : signals) {
+        SCOPED_TRACE(sent.name);
+        SetupWorkspace workspace;
+        workspace.package().setExit("pre-webcore", std::string("signal-parent-") + sent.name);
+        RunResult result = setupprogram::runSetup(
+            workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_THAT(result.out,
+                    HasSubstr("\nInterrupt [" + std::to_string(sent.number) + "]. Installation aborts.\n"));
+        std::vector<std::string> left = workspace.leftInTemporary();
+        ASSERT_EQ(left.size(), 2u) << testing::PrintToString(left);
+        EXPECT_EQ(left[1], left[0] + "/setup.log");
+        EXPECT_THAT(testsupport::readFile(workspace.temporary() + "/" + left[1]),
+                    Not(HasSubstr(dirtest::facts().rootPassword)));
+    }
+}
+
+// An extraction error ends the run with 1; the log went into the server root, and the
+// run's private directory goes with the cache.
+TEST(SetupSilent, AnExtractionErrorLeavesNothingInTheTemporaryDirectory) {
+    SetupWorkspace workspace;
+    testsupport::writeFile(workspace.package().archive("tools"), "not a zip archive");
+    RunResult result =
+        setupprogram::runSetup(workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(fs::exists(workspace.root() + "/setup/setup.log"));
+    EXPECT_THAT(workspace.leftInTemporary(), ElementsAre());
+}
+
 /// Replaces the tools archive by one of many files, so that extracting it takes a while.
 void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
     std::string staging = workspace.file("large");
@@ -169,23 +209,29 @@ void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
 }
 
 TEST(SetupSilent, AnInterruptDuringTheExtractionEndsTheRunWithStatus2AndRemovesTheCache) {
-    SetupWorkspace workspace;
-    const setupfixture::FixturePackage& package = workspace.package();
-    makeToolsArchiveLarge(workspace, 8000);
-    std::string script = workspace.writeSilentScript();
-    SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
-    ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
-    setup.interrupt();
-    RunResult result = setup.finish();
+    for (int signalNumber : {SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signalNumber);
+        SetupWorkspace workspace;
+        const setupfixture::FixturePackage& package = workspace.package();
+        makeToolsArchiveLarge(workspace, 8000);
+        std::string script = workspace.writeSilentScript();
+        SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
+        ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
+        setup.signal(signalNumber);
+        RunResult result = setup.finish();
 
-    EXPECT_EQ(result.exitCode, 2) << result.out;
-    EXPECT_THAT(result.out, HasSubstr("\nInterrupt [2]. Installation aborts.\n"));
-    // Only the log of the run stays behind.
-    std::vector<std::string> left = workspace.leftInTemporary();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_THAT(left[0] + " " + left[1], HasSubstr("/setup.log"));
-    EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
-    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+        EXPECT_EQ(result.exitCode, 2) << result.out;
+        EXPECT_THAT(result.out,
+                    HasSubstr("\nInterrupt [" + std::to_string(signalNumber) + "]. Installation aborts.\n"));
+        // Only the log of the run stays behind.
+        std::vector<std::string> left = workspace.leftInTemporary();
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_THAT(left[0] + " " + left[1], HasSubstr("/setup.log"));
+        EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
+        EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+        // What landed before the signal stays findable.
+        EXPECT_TRUE(fs::exists(workspace.root() + "/setup/tools/tools.log"));
+    }
 }
 
 }  // namespace
