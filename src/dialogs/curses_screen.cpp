@@ -2,14 +2,42 @@
 
 #include "dialogs/screen_state.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <curses.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
-int cursesEndedFlag = 1;
+volatile sig_atomic_t cursesEndedFlag = 1;
+
+// What a signal handler needs to hand the terminal back, prepared while curses starts.
+termios shellModes;
+volatile sig_atomic_t shellModesSaved = 0;
+char leaveSequence[256];
+size_t leaveLength = 0;
+
+/// The terminal's texts that leave the full screen, show the cursor and reset the attributes.
+void prepareLeaveSequence() {
+    leaveLength = 0;
+    for (const char* capability : {"sgr0", "cnorm", "rmcup"}) {
+        const char* text = tigetstr(const_cast<char*>(capability));
+        if (text == nullptr || text == reinterpret_cast<char*>(-1)) {
+            continue;
+        }
+        size_t length = strlen(text);
+        if (leaveLength + length < sizeof leaveSequence) {
+            memcpy(leaveSequence + leaveLength, text, length);
+            leaveLength += length;
+        }
+    }
+}
 
 bool openWithNewterm(const char* type) {
     return newterm(type, stdout, stdin) != nullptr;
@@ -31,11 +59,26 @@ void setTerminalOpener(TerminalOpener opener) {
 }
 
 void initCurses() {
+    shellModesSaved = tcgetattr(STDIN_FILENO, &shellModes) == 0 ? 1 : 0;
     if (!terminalOpener(getenv("TERM")) && !terminalOpener("ansi") && !terminalOpener("vt100")) {
         fputs("Can't initialize curses screen.Possible cause: your TERM is not set correctly\n", stdout);
         fflush(stdout);
+    } else {
+        prepareLeaveSequence();
     }
     cursesEndedFlag = 0;
+}
+
+void endCursesOnSignal() {
+    if (cursesEndedFlag) {
+        return;
+    }
+    ssize_t written = write(STDOUT_FILENO, leaveSequence, leaveLength);
+    (void)written;
+    if (shellModesSaved) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+    }
+    cursesEndedFlag = 1;
 }
 
 void endCurses() {

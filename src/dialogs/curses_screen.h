@@ -6,6 +6,9 @@
 void initCurses();
 /// Ends curses (endwin); the terminal is back in its own modes.
 void endCurses();
+/// Hands the terminal back as it was before curses started, with async-signal-safe
+/// calls only (for a signal handler that ends the program); nothing when curses is not on.
+void endCursesOnSignal();
 /// 1 before curses is started and after endCurses, 0 once anything draws again.
 int cursesEnded();
 /// Brings the screen up to date, also after endCurses.

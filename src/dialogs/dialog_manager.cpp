@@ -24,6 +24,12 @@ void DialogManager::endScreen() {
     }
 }
 
+void DialogManager::endScreenOnSignal() {
+    if (_winMode == 1) {
+        endCursesOnSignal();
+    }
+}
+
 void DialogManager::clearScreen() {
     if (_winMode == 1) {
         clearWithHeader();

@@ -39,6 +39,8 @@ public:
     static void initScreen();
     /// Ends curses once started; the next initScreen brings it back.
     static void endScreen();
+    /// endScreen for a signal handler that ends the program: async-signal-safe calls only.
+    static void endScreenOnSignal();
     /// Clears the screen under the header once curses is started.
     static void clearScreen();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "directory/directory_constants.h"
+#include "directory/ldap_connection.h"
 #include "directory/ldap_entry.h"
 #include "directory/ldap_filter.h"
 #include "directory/user_directory_info.h"
@@ -74,14 +75,11 @@ LdapStatus LdapSession::open(const char* url) {
     if (code != 0) {
         return mapLdapError(code);
     }
-    LDAP* ld = nullptr;
-    if (ldap_initialize(&ld, serverUriList(parsed).c_str()) != LDAP_SUCCESS || ld == nullptr) {
+    LdapHandle handle = openLdapConnection(serverUriList(parsed));
+    if (!handle) {
         return mapLdapError(DIRECTORY_CANNOT_CONNECT);
     }
-    LdapHandle handle(ld);
-    int version = LDAP_VERSION3;
-    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-    code = simpleBind(ld, nullptr, nullptr);
+    code = noteTimeOut(simpleBind(handle.get(), nullptr, nullptr));
     if (code == 0) {
         handle_ = std::move(handle);
         url_ = std::move(parsed);
@@ -118,7 +116,7 @@ LdapStatus LdapSession::authenticate(const char* user, const char* password) {
         if (std::strpbrk(user, "=,") != nullptr) {
             lastBindDN_ = user;
             lastPassword_ = password;
-            code = simpleBind(handle(), user, password);
+            code = noteTimeOut(simpleBind(handle(), user, password));
             if (code == 0) {
                 boundDN_ = user;
             }
@@ -135,7 +133,7 @@ LdapStatus LdapSession::authenticate(const char* user, const char* password) {
 }
 
 int LdapSession::authenticateUserId(const char* user, const char* password) {
-    int code = simpleBind(handle(), defaultBindDN_.data(), defaultPassword_.data());
+    int code = noteTimeOut(simpleBind(handle(), defaultBindDN_.data(), defaultPassword_.data()));
     if (code != 0) {
         return code;
     }
@@ -182,6 +180,13 @@ int LdapSession::authenticateInDomains(const char* user, const char* password) {
         std::free(bindDN);
         std::free(bindPassword);
     } while (code != 0 && domains.next().code == 0);
+    return code;
+}
+
+int LdapSession::noteTimeOut(int code) {
+    if (code == fromLibldapCode(LDAP_TIMEOUT)) {
+        timedOut_ = true;
+    }
     return code;
 }
 

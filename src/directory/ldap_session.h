@@ -34,6 +34,10 @@ public:
     /// ldap_modify on the connection; the LDAP result code, not folded by mapLdapError.
     int modify(const char* dn, LDAPMod** mods);
 
+    /// True once the server left a bind of the session unanswered past the time limit
+    /// (ldap_connection.h); the session is then closed.
+    bool timedOut() const { return timedOut_; }
+
     /// The connection, NULL when the session is not connected.
     LDAP* handle() const { return handle_.get(); }
     /// True when a referral's URL names a server the session was opened on: only
@@ -51,6 +55,8 @@ private:
     int authenticateUserId(const char* user, const char* password);
     int authenticateInDomains(const char* user, const char* password);
     void readServerVersion();
+    /// Records a bind that waited out its time limit; returns the code.
+    int noteTimeOut(int code);
     void close();
 
     VRString boundDN_;
@@ -63,6 +69,7 @@ private:
     LdapHandle handle_;
     SessionUrl url_;
     DomainFallback fallback_;
+    bool timedOut_ = false;
 };
 
 /// libldap's rebind callback for referrals: binds the new connection as the session's

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "directory/directory_constants.h"
+#include "directory/ldap_connection.h"
 #include "directory/ldap_handles.h"
 #include "directory/ldap_session.h"
 #include "directory/ldap_url_operations.h"
@@ -30,13 +31,11 @@ int testLdapBindWithin(const char* host, int port, const char* base, const char*
     if (isEmpty(host) || base == nullptr || (!isEmpty(bindDN) && isEmpty(password))) {
         return 0;
     }
-    LDAP* ld = nullptr;
-    if (ldap_initialize(&ld, hostUri(host, port).c_str()) != LDAP_SUCCESS || ld == nullptr) {
+    LdapHandle handle = openLdapConnection(hostUri(host, port));
+    if (!handle) {
         return 0;
     }
-    LdapHandle handle(ld);
-    int version = LDAP_VERSION3;
-    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    LDAP* ld = handle.get();
     berval credentials{0, nullptr};
     if (!isEmpty(password)) {
         credentials = berval{static_cast<ber_len_t>(std::strlen(password)), const_cast<char*>(password)};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/inf_section.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -180,17 +181,9 @@ InfSection* parseInfText(const char* text, size_t size, int mode) {
 }
 
 InfSection* parseInfFile(const char* path, int mode) {
+    // Anything but a regular file reads as an empty document: nothing waits on a FIFO.
     std::string content;
-    if (path) {
-        if (FILE* file = fopen(path, "rb")) {
-            char chunk[65536];
-            size_t n;
-            while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
-                content.append(chunk, n);
-            }
-            fclose(file);
-        }
-    }
+    readRegularFile(path, std::string().max_size(), &content);
     return parseInfText(content.data(), content.size(), mode);
 }
 

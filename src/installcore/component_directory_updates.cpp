@@ -1,14 +1,12 @@
 // The configuration-directory updates that follow a component's post-install program.
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "directory/config_tree_dns.h"
 #include "directory/ldap_url_operations.h"
 #include "directory/text_trim.h"
 #include "foundation/install_info.h"
-#include "foundation/ldap_url_text.h"
-#include "foundation/library_memory.h"
 #include "installcore/component_source_path.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
@@ -52,10 +50,6 @@ std::vector<std::string> listedFiles(const Product& product, const char* key, co
     return files;
 }
 
-struct FreeString {
-    void operator()(char* text) const { freeString(text); }
-};
-
 }  // namespace
 
 int Product::updateSchema(const char* sourceDirectory, InstallInfo* answers) {
@@ -69,10 +63,11 @@ int Product::updateSchema(const char* sourceDirectory, InstallInfo* answers) {
 
 int Product::updateLdif(const char* sourceDirectory, InstallInfo* answers) {
     DirectoryAnswers directory(answers);
-    std::unique_ptr<char, FreeString> base(directory.adminDomain ? adminDomainDN(directory.adminDomain) : nullptr);
+    // The domain's DN in the escaped form every domain check uses.
+    std::string base = directory.adminDomain ? configDomainDn(directory.adminDomain) : std::string();
     for (const std::string& file : listedFiles(*this, PKG_UPDATE_LDIF, sourceDirectory)) {
-        int status =
-            importLdifFile(directory.url, base.get(), directory.adminId, directory.adminPassword, file.c_str());
+        int status = importLdifFile(directory.url, directory.adminDomain ? base.c_str() : nullptr, directory.adminId,
+                                    directory.adminPassword, file.c_str());
         if (status != 0) {
             return status;
         }

@@ -16,6 +16,7 @@
 #include "installcore/extraction_messages.h"
 #include "installcore/file_names.h"
 #include "installcore/installed_tree.h"
+#include "installcore/interrupt_signals.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
 #include "installcore/server_root_lock.h"
@@ -95,7 +96,7 @@ RunningExtraction* runningExtraction = nullptr;
 /// run. SIGBUS and SIGSEGV arrive at once and go straight to the handler.
 void extractionSignal(int signalNumber) {
     const RunningExtraction* running = runningExtraction;
-    if ((signalNumber == SIGINT || signalNumber == SIGTERM) && !running->logPath.empty() &&
+    if (isInterruptSignal(signalNumber) && !running->logPath.empty() &&
         running->product->fileLog()) {
         saveFileLog(*running->product, running->logPath);
     }

@@ -2,6 +2,8 @@
 add_library(installcore_session STATIC
     ${CMAKE_CURRENT_LIST_DIR}/message_fill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wizard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/private_directory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_interrupts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_session.cpp
     ${CMAKE_CURRENT_LIST_DIR}/server_root_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_session_checks.cpp

@@ -27,7 +27,7 @@ struct UnzipHooks {
     void (*fileEnd)(const char* path, void* userData, unsigned long crc32, int renamed);
     /// After a listing: the total uncompressed size of the members.
     void (*unzipEnd)(unsigned long totalBytes, void* userData);
-    /// Handler of SIGINT, SIGTERM, SIGBUS and SIGSEGV while the extractor runs.
+    /// Handler of SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGBUS and SIGSEGV while the extractor runs.
     void (*signalHook)(int signalNumber);
     void* userData;
 };

@@ -1,5 +1,6 @@
 #include "installcore/unzip_signal_hooks.h"
 
+#include "installcore/interrupt_signals.h"
 #include "installcore/unzip_report.h"
 
 #include <atomic>
@@ -8,7 +9,9 @@
 
 namespace {
 
-constexpr int kHookedSignals[] = {SIGINT, SIGTERM, SIGBUS, SIGSEGV};
+constexpr int kHookedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGBUS, SIGSEGV};
+constexpr int kHookedCount = sizeof kHookedSignals / sizeof kHookedSignals[0];
+static_assert(kHookedCount == 6, "SignalHookScope keeps one previous action per hooked signal");
 
 void (*volatile currentHook)(int) = nullptr;
 volatile sig_atomic_t deferring = 0;
@@ -41,7 +44,7 @@ void handOver(int signalNumber) {
 }
 
 void onSignal(int signalNumber) {
-    if (deferring && (signalNumber == SIGINT || signalNumber == SIGTERM)) {
+    if (deferring && isInterruptSignal(signalNumber)) {
         heldSignal = signalNumber;
         return;
     }
@@ -60,7 +63,7 @@ SignalHookScope::SignalHookScope(void (*hook)(int), bool holdInterrupts)
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kHookedCount; ++i) {
         sigaction(kHookedSignals[i], &action, &previous_[i]);
     }
 }
@@ -69,7 +72,7 @@ SignalHookScope::~SignalHookScope() {
     if (holdInterrupts_) {
         deliverHeldInterrupt();
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kHookedCount; ++i) {
         sigaction(kHookedSignals[i], &previous_[i], nullptr);
     }
     deferring = 0;

@@ -3,13 +3,13 @@
 
 #include <csignal>
 
-/// While it lives, SIGINT, SIGTERM, SIGBUS and SIGSEGV go to the hook (or,
+/// While it lives, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGBUS and SIGSEGV go to the hook (or,
 /// without one, to the extractor's own handler, which ends the process with
 /// 80, or 3 for SIGBUS and SIGSEGV). Either way the temporary files being
 /// written are removed first. On destruction the actions that were in place
 /// before are put back as they were.
 ///
-/// With holdInterrupts, SIGINT and SIGTERM are held back instead, so that the
+/// With holdInterrupts, SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back instead, so that the
 /// member being written is finished and reported first: the extractor calls
 /// deliverHeldInterrupt() between members, and one still held is delivered
 /// when the scope ends (with the hook still in place).
@@ -21,7 +21,7 @@ public:
     SignalHookScope& operator=(const SignalHookScope&) = delete;
 
 private:
-    struct sigaction previous_[4];
+    struct sigaction previous_[6];
     void (*previousHook_)(int);
     bool holdInterrupts_;
 };

@@ -101,7 +101,7 @@ void Installer::extractionFailed(Product* product, const VRString& message) {
     makeDirectories(setupDirectory().data(), 0755);
     recordExtractedBefore(product);
     closeLog();
-    abort(1);
+    endRun(1);
 }
 
 void Installer::recordExtractedBefore(Product* failed) {

@@ -113,6 +113,6 @@ void Installer::confirmAfterFailure(Product* product) {
     char line[kAnswerSize];
     // No answer at all (end of input) is the default: no.
     if (!fgets(line, sizeof line, stdin) || answersNo(line)) {
-        abort(1);
+        endRun(1);
     }
 }

@@ -1,8 +1,6 @@
 #include "setup/installer_run_files.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,22 +10,20 @@
 namespace {
 
 /// A directory of this user that no one else may enter.
-bool isPrivateDirectory(const std::string& path) {
+bool isPrivateDirectory(const char* path) {
     struct stat held;
-    return lstat(path.c_str(), &held) == 0 && S_ISDIR(held.st_mode) && held.st_uid == geteuid() &&
+    return lstat(path, &held) == 0 && S_ISDIR(held.st_mode) && held.st_uid == geteuid() &&
            (held.st_mode & 07777) == 0700;
 }
 
 }  // namespace
 
 std::unique_ptr<RunFiles> RunFiles::create(const std::string& temporaryDirectory) {
-    std::string pattern = temporaryDirectory + "/setup.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
+    std::unique_ptr<RunFiles> files(new RunFiles());
+    if (!files->directory_.create(temporaryDirectory.c_str(), "setup", "install.inf")) {
         return nullptr;
     }
-    return std::unique_ptr<RunFiles>(new RunFiles(name.data()));
+    return files;
 }
 
 int RunFiles::writeCache(const InstallInfo& answers) const {
@@ -37,7 +33,7 @@ int RunFiles::writeCache(const InstallInfo& answers) const {
         return 0;
     }
     // Only the run and the programs it started write in its directory.
-    if (isPrivateDirectory(directory_) && (unlink(path.c_str()) == 0 || errno == ENOENT)) {
+    if (isPrivateDirectory(directory_.directory()) && (unlink(path.c_str()) == 0 || errno == ENOENT)) {
         errno = 0;
         if (saveProgramAnswers(answers, path.c_str()) == 0) {
             return 0;
@@ -45,9 +41,4 @@ int RunFiles::writeCache(const InstallInfo& answers) const {
     }
     errno = errno ? errno : EPERM;  // a refusal sets none
     return -1;
-}
-
-RunFiles::~RunFiles() {
-    unlink(cachePath().c_str());
-    rmdir(directory_.c_str());
 }

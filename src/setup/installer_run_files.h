@@ -4,23 +4,27 @@
 #include <memory>
 #include <string>
 
+#include "installcore/private_directory.h"
+
 class InstallInfo;
 
-/// A directory made with mkdtemp (mode 0700) in the temporary directory. The cache
-/// lives in it so that no other user can plant or read a file at its name. When the
-/// object goes, the cache is removed, and the directory with it unless the log is
-/// still there (a log that could not be copied into the server root is kept).
+/// The run's private directory (installcore/private_directory.h) with the install cache
+/// in it. remove(), also when the object goes, deletes the cache, and the directory with
+/// it unless the log is still there (a log that could not be copied into the server root
+/// is kept).
 class RunFiles {
 public:
     /// NULL (errno set) when the directory cannot be made.
     static std::unique_ptr<RunFiles> create(const std::string& temporaryDirectory);
-    ~RunFiles();
+    ~RunFiles() { remove(); }
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
-    const std::string& directory() const { return directory_; }
-    std::string cachePath() const { return directory_ + "/install.inf"; }
-    std::string logPath() const { return directory_ + "/setup.log"; }
+    std::string cachePath() const { return directory_.file(); }
+    std::string logPath() const { return std::string(directory_.directory()) + "/setup.log"; }
+
+    /// Async-signal-safe, so that a signal handler may call it.
+    void remove() { directory_.remove(); }
 
     /// Writes the answers to the cache, mode 0600 from its first byte. What a program left
     /// at the cache's name (a copy, a link, another mode) is replaced as long as the
@@ -28,7 +32,7 @@ public:
     int writeCache(const InstallInfo& answers) const;
 
 private:
-    explicit RunFiles(std::string directory) : directory_(std::move(directory)) {}
+    RunFiles() = default;
 
-    std::string directory_;
+    PrivateDirectory directory_;
 };

@@ -44,6 +44,17 @@ void Installer::reportError(const VRString& message) {
     }
 }
 
+void Installer::removeRunFiles() {
+    if (RunFiles* files = runFiles_.get()) {
+        files->remove();
+    }
+}
+
+void Installer::endRun(int status) {
+    removeRunFiles();
+    abort(status);
+}
+
 VRString Installer::setupDirectory() const {
     return serverRoot + "/" + SETUP_DIR;
 }

@@ -44,6 +44,11 @@ public:
     /// Makes the run's private directory and names the temporary install cache and
     /// log in it. 0, or -1 (errno set) when the directory cannot be made.
     int createRunFiles();
+    /// Deletes the temporary install cache and the run's private directory when nothing
+    /// else (a log not copied) is in it; only async-signal-safe calls.
+    void removeRunFiles();
+    /// Removes the run's files as removeRunFiles does, then SetupSession::abort.
+    [[noreturn]] void endRun(int status);
     /// Starts the setup log at logPath.
     void openLog();
     /// Ends the log with "DONE" and moves it to the server root's setup directory;

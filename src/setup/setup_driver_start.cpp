@@ -2,6 +2,7 @@
 // the message table and the wizard.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "foundation/ldap_url_text.h"
 #include "foundation/library_memory.h"
 #include "foundation/message_table.h"
+#include "foundation/regular_file.h"
 #include "foundation/user_queries.h"
 #include "installcore/answer_keys.h"
 #include "installcore/component_program_flags.h"
@@ -95,6 +97,13 @@ int Installer::init() {
     if (mode == INSTALLER_SILENT) {
         if (!scriptPath.data() || !fileExists(scriptPath.data())) {
             fprintf(stderr, "ERROR:Silent Installation script not found\n");
+            return -1;
+        }
+        // A FIFO or a device would hold the run up, or never end.
+        std::string content;
+        std::string problem = readRegularFile(scriptPath.data(), SETTINGS_FILE_LIMIT, &content);
+        if (!problem.empty()) {
+            fprintf(stderr, "ERROR:Silent Installation script %s\n", problem.c_str());
             return -1;
         }
         setAnswers(readSilentScript(scriptPath.data()));

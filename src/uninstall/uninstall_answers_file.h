@@ -1,14 +1,14 @@
 // The answers file that every uninstall program of the run is given with " -f".
 #pragma once
 
-#include <climits>
+#include "installcore/private_directory.h"
 
 class InstallInfo;
 
 /// The answers hold the administrator's password: they are written, mode 0600, into a
-/// directory of their own made with mkdtemp (mode 0700), so that no other user can plant
-/// or read a file at their name. The file and the directory go with the object, or
-/// earlier through remove, which the interrupt handler may call.
+/// private directory of their own (installcore/private_directory.h). The file and the
+/// directory go with the object, or earlier through remove, which the interrupt handler
+/// may call.
 class AnswersFile {
 public:
     AnswersFile() = default;
@@ -20,12 +20,11 @@ public:
     /// earlier file of this object. The file's path; NULL when it could not be written.
     const char* write(const InstallInfo& answers, const char* temporaryDirectory);
     /// Deletes the file and the directory; only async-signal-safe calls.
-    void remove();
+    void remove() { directory_.remove(); }
 
     /// Empty before write.
-    const char* path() const { return file_; }
+    const char* path() const { return directory_.file(); }
 
 private:
-    char directory_[PATH_MAX] = "";
-    char file_[PATH_MAX] = "";
+    PrivateDirectory directory_;
 };

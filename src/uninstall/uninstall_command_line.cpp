@@ -43,7 +43,7 @@ int Uninstaller::parseOptions(int argc, char** argv) {
         switch (option) {
         case 'h':
             printUsage();
-            return 1;
+            return OPTIONS_END;
         case 's':
             silent = 1;
             break;
@@ -65,7 +65,7 @@ int Uninstaller::parseOptions(int argc, char** argv) {
         }
     }
     if (!silent) {
-        return 0;
+        return OPTIONS_GO_ON;
     }
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "-force") == 0) {

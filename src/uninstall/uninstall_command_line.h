@@ -14,8 +14,17 @@ struct SilentOptions {
     int force = 0;
 };
 
+/// What the options and the credential check leave the run to do.
+enum OptionsOutcome {
+    OPTIONS_GO_ON = 0,
+    /// The run ends here with status 0 (-h, or an error line of the credential check).
+    OPTIONS_END = 1,
+    /// The run ends here with status 1: the configuration directory did not answer.
+    OPTIONS_FAILED = 2,
+};
+
 /// The usage text on standard output.
 void printUsage();
 /// Checks the silent run's credentials against the configuration directory and stores
-/// them in the session's answers. 0 goes on; 1 after an error line (the run ends, status 0).
+/// them in the session's answers; an OptionsOutcome.
 int checkSilentCredentials(Uninstaller& session, const SilentOptions& options);

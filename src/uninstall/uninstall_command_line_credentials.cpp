@@ -26,28 +26,37 @@ int checkSilentCredentials(Uninstaller& session, const SilentOptions& options) {
                             &domain.text);
     const char* url = options.url.data() ? options.url.data() : recordedUrl.text;
     if (!url || !*url) {
-        return 0;  // no configuration directory: the answers keep their defaults
+        return OPTIONS_GO_ON;  // no configuration directory: the answers keep their defaults
     }
     if (!options.force && (!options.adminId.data() || !options.password.data())) {
         printf("ERROR: please specify configuration admin ID and password\n");
-        return 1;
+        return OPTIONS_END;
     }
     if (!options.force && asciiCaseCompareN(url, "ldaps", 5) == 0) {
         printf("ERROR: can't run silent installation due to default SSL enabled\n"
                "Config Directory. Please specify Non-SSL enabled Config Directory\n"
                "through command line option -l <LdapURL>\n");
-        return 1;
+        return OPTIONS_END;
     }
     LdapStatus status;
-    { LdapSession directory(&status, url, options.adminId.data(), options.password.data(), nullptr, nullptr); }
+    bool timedOut = false;
+    {
+        LdapSession directory(&status, url, options.adminId.data(), options.password.data(), nullptr, nullptr);
+        timedOut = directory.timedOut();
+    }
+    // A directory that never answers would hang the uninstall programs as well.
+    if (!options.force && timedOut) {
+        printf("ERROR: the configuration directory %s did not answer in time\n", url);
+        return OPTIONS_FAILED;
+    }
     if (!options.force && status.code != 0) {
         printf("ERROR: authetication failure. Please re-enter configuration ID and password\n");
-        return 1;
+        return OPTIONS_END;
     }
     InstallInfo* answers = session.answers;
     answers->setValue(TG_ADMIN_ID, options.adminId);
     answers->setValue(TG_ADMIN_PWD, options.password);
     answers->setValue(CONFIG_LDAP_URL, url);
     answers->setValue(DS_ADMIN_DOMAIN, domain.text);
-    return 0;
+    return OPTIONS_GO_ON;
 }

@@ -1,20 +1,23 @@
 // uninstall: removes installed components from the server root that holds the program.
-#include <csignal>
-#include <cstdio>
 #include <memory>
+
 #include <unistd.h>
 
+#include "dialogs/dialog_manager.h"
+#include "installcore/run_interrupts.h"
+#include "uninstall/uninstall_command_line.h"
 #include "uninstall/uninstall_session.h"
 
 namespace {
 
+/// Only async-signal-safe work: the screen's end, the line, the answers file's removal.
 void signalHandler(int signalNumber) {
-    printf("\nInterrupt [%d]. Uninstallation aborts.\n", signalNumber);
-    if (!uninstaller) {
-        _exit(2);
+    DialogManager::endScreenOnSignal();
+    writeInterruptLine(signalNumber, "Uninstallation");
+    if (uninstaller) {
+        uninstaller->removeAnswersFile();
     }
-    uninstaller->removeAnswersFile();
-    uninstaller->abort(2);
+    _exit(2);
 }
 
 }  // namespace
@@ -22,9 +25,10 @@ void signalHandler(int signalNumber) {
 int main(int argc, char** argv) {
     auto session = std::make_unique<Uninstaller>(argc > 0 ? argv[0] : "");
     uninstaller = session.get();
-    signal(SIGINT, signalHandler);
-    int status = 0;
-    if (session->parseOptions(argc, argv) == 0 && session->init() == 0) {
+    installRunInterruptHandler(signalHandler);
+    int outcome = session->parseOptions(argc, argv);
+    int status = outcome == OPTIONS_FAILED ? 1 : 0;
+    if (outcome == OPTIONS_GO_ON && session->init() == 0) {
         status = session->run();
     }
     uninstaller = nullptr;

@@ -22,8 +22,7 @@ public:
     ~Uninstaller();
 
     /// Reads the options and, in a silent run, checks the credentials against the
-    /// configuration directory. 0 goes on; 1 when the run ends here (after -h or an
-    /// error line, with exit status 0).
+    /// configuration directory; an OptionsOutcome (uninstall_command_line.h).
     int parseOptions(int argc, char** argv);
     void setDefaults(InstallInfo* document);
     /// Checks the server root and loads the installed package; 0, or -1 after an error line.

@@ -8,6 +8,7 @@
 #include "dialogs/dialog.h"
 #include "foundation/file_checks.h"
 #include "foundation/path_names.h"
+#include "foundation/regular_file.h"
 #include "installcore/file_names.h"
 #include "web-preinstall/filled_section.h"
 #include "web-preinstall/preinstall_defaults.h"
@@ -59,21 +60,23 @@ int PreInstall::init() {
 }
 
 int PreInstall::settleInstallCachePath() {
-    if (installCachePath_.data()) {
-        if (!fileExists(installCachePath_.data())) {
-            return refuse("ERROR: Install cache not found.\n");
+    if (!installCachePath_.data()) {
+        if (runMode() != 1 || !isServerRoot(startDirectory_.data())) {
+            return refuse("ERROR: Install cache not specified.\n");
         }
-        return 0;
-    }
-    if (runMode() == 1 && isServerRoot(startDirectory_.data())) {
         installCachePath_ = inSetupDirectory(startDirectory_, INSTALL_INF).c_str();
-        // Without a cache there is no server root to work on.
-        if (!fileExists(installCachePath_.data())) {
-            return refuse("ERROR: Install cache not found.\n");
-        }
-        return 0;
     }
-    return refuse("ERROR: Install cache not specified.\n");
+    // Without a cache there is no server root to work on.
+    if (!fileExists(installCachePath_.data())) {
+        return refuse("ERROR: Install cache not found.\n");
+    }
+    // A FIFO or a device would hold the run up, or never end.
+    std::string content;
+    std::string problem = readRegularFile(installCachePath_.data(), SETTINGS_FILE_LIMIT, &content);
+    if (!problem.empty()) {
+        return refuse(("ERROR: Install cache " + problem + ".\n").c_str());
+    }
+    return 0;
 }
 
 int PreInstall::loadInstallCache() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "directory/ldap_dn.h"
 #include "foundation/ascii.h"
 
 namespace dirtest {
@@ -148,7 +149,7 @@ void ServerView::removeTree(const std::string& dn) {
 
 TestSubtree::TestSubtree(ServerView& server, const std::string& suffix, const std::string& prefix,
                          const Attributes& extra)
-    : server_(server), name_(uniqueName(prefix)), dn_("ou=" + name_ + "," + suffix) {
+    : server_(server), name_(uniqueName(prefix)), dn_(makeRdn("ou", name_) + "," + suffix) {
     server_.removeTree(dn_);
     Attributes attributes{{"objectClass", "organizationalUnit"}, {"ou", name_}, {"aci", kAnonymousReadAci}};
     attributes.insert(attributes.end(), extra.begin(), extra.end());

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "directory/ldap_connection.h"
 #include "directory/ldap_entry.h"
 #include "directory/ldap_session.h"
+#include "directory/ldap_url_operations.h"
 #include "directory_server.h"
 #include "stub_ldap_server.h"
+#include "support/silent_listener.h"
 
 namespace {
 
@@ -166,6 +171,38 @@ TEST(StubServerSession, TheVersionProbeGivesUpOnAServerThatNeverAnswersSearches)
     EXPECT_STREQ(session.serverVersion(), "4.0");
     ASSERT_EQ(stub.binds().size(), 1u);
     EXPECT_EQ(stub.binds()[0].dn, "");
+}
+
+// A server that accepts connections and never answers holds nothing up past the time
+// limit; the session tells that wait from a refused connection.
+TEST(SilentServer, EveryWayInGivesUpAtTheTimeLimit) {
+    setLdapTimeLimits({1, 1});
+    alarm(60);  // a call that waits for ever ends the test instead of hanging it
+    testsupport::SilentListener silent;
+    ClosedPort closed;
+    const struct {
+        const char* name;
+        int port;
+        bool timedOut;
+    } cases[] = {
+        {"silent server", silent.port(), true},
+        {"closed port", closed.port(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string url = "ldap://127.0.0.1:" + std::to_string(c.port) + "/o=x";
+        for (const char* user : {"cn=admin", "admin"}) {
+            LdapStatus status;
+            LdapSession session(&status, url.c_str(), user, "secret", nullptr, nullptr);
+            EXPECT_EQ(status.code, DIRECTORY_CANNOT_CONNECT) << user;
+            EXPECT_EQ(session.timedOut(), c.timedOut) << user;
+            EXPECT_EQ(session.handle(), nullptr) << user;
+        }
+        EXPECT_EQ(verifyLdapUser(url.c_str(), nullptr, nullptr), DIRECTORY_CANNOT_CONNECT);
+        EXPECT_EQ(testLdapBind("127.0.0.1", c.port, "o=x", "cn=admin", "secret"), 0);
+        EXPECT_EQ(importLdifFile(url.c_str(), "o=x", "cn=admin", "secret", "/dev/null"), DIRECTORY_CANNOT_CONNECT);
+        EXPECT_EQ(updateSchemaFile(url.c_str(), "cn=admin", "secret", "/dev/null"), DIRECTORY_CANNOT_CONNECT);
+    }
 }
 
 // A search reference leads to another server (the stub, which finds nothing there): it

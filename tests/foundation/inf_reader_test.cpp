@@ -1,6 +1,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "foundation/inf_section.h"
@@ -164,6 +167,20 @@ TEST(InfReader, MissingFileGivesEmptyDocument) {
     InstallInfo doc("/nonexistent/dir/file.inf");
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_STREQ(doc.fileName(), "/nonexistent/dir/file.inf");
+}
+
+// Nothing waits on a FIFO without a writer or reads a device without end: such a path
+// reads as an empty document at once.
+TEST(InfReader, WhatIsNoRegularFileReadsAsEmptyAtOnce) {
+    TempDir dir;
+    std::string fifo = dir.file("fifo.inf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(20);  // a reader that waits ends the test instead of hanging it
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path()}) {
+        SCOPED_TRACE(path);
+        InstallInfo doc(path.c_str());
+        EXPECT_TRUE(doc.isEmpty());
+    }
 }
 
 }  // namespace

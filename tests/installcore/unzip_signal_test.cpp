@@ -74,7 +74,7 @@ TEST(UnzipSignals, AnInterruptEndsTheExtractionOnceTheMemberBeingWrittenIsInPlac
     EXPECT_TRUE(testsupport::writeFile(dir.file("f.txt"), "data"));
     EXPECT_TRUE(testsupport::writeFile(dir.file("g.txt"), "more"));
     unziptest::runZip(dir.path(), {"a.zip", "f.txt", "g.txt"});
-    for (int signalNumber : {SIGINT, SIGTERM}) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::string target = dir.file("t" + std::to_string(signalNumber));
         testsupport::ChildResult run = testsupport::runInChild([&] {
             UnzipHooks hooks = hooksRaising(signalNumber, exitingInstallerHandler);
@@ -91,7 +91,8 @@ TEST(UnzipSignals, AnInterruptEndsTheExtractionOnceTheMemberBeingWrittenIsInPlac
 TEST(UnzipSignals, WithoutAHookTheExtractorsOwnHandlerEndsWithItsExitCode) {
     TempDir dir;
     std::string archive = makeArchive(dir);
-    const std::pair<int, int> cases[] = {{SIGINT, 80}, {SIGTERM, 80}, {SIGBUS, 3}, {SIGSEGV, 3}};
+    const std::pair<int, int> cases[] = {{SIGINT, 80}, {SIGTERM, 80}, {SIGHUP, 80}, {SIGQUIT, 80},
+                                          {SIGBUS, 3},   {SIGSEGV, 3}};
     for (auto [signalNumber, exitCode] : cases) {
         testsupport::ChildResult run = testsupport::runInChild([&] {
             UnzipHooks hooks = hooksRaising(signalNumber, nullptr);

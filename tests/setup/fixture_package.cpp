@@ -45,6 +45,9 @@ variable=FIXTURE_EXIT_$(echo "$label" | tr - _)
 eval "code=\${$variable:-0}"
 if [ -f "$control/$label.exit" ]; then code=$(cat "$control/$label.exit"); fi
 if [ "$code" = signal ]; then kill -TERM $$; fi
+case "$code" in
+  signal-parent-*) kill -"${code#signal-parent-}" $PPID; sleep 2; code=0;;
+esac
 exit "$code"
 )sh";
 

@@ -26,7 +26,8 @@
 //     applied to it with `sed -i -f`, then control/<label>.sh runs with its path as $1;
 //   - exits with the code in control/<label>.exit, else in the environment variable
 //     FIXTURE_EXIT_<label with "-" as "_"> (FIXTURE_EXIT_pre_base), else 0; the word
-//     "signal" in place of a code makes it kill itself with SIGTERM.
+//     "signal" in place of a code makes it kill itself with SIGTERM, "signal-parent-<NAME>"
+//     sends SIG<NAME> to the program that started it and goes on running for 2 s.
 #pragma once
 
 #include <string>
@@ -50,7 +51,7 @@ public:
     const std::string& path() const { return package_; }
     const std::string& controlDirectory() const { return control_; }
 
-    /// The program's exit: a number, or "signal".
+    /// The program's exit: a number, "signal" or "signal-parent-<NAME>".
     void setExit(const std::string& label, const std::string& code) const;
     /// Text the program appends to its -f file.
     void appendToCache(const std::string& label, const std::string& text) const;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 #include <map>
 #include <string>
 
@@ -166,10 +168,12 @@ TEST(Refusals, InstallCacheProblemsAreRefusedBeforeAnythingElse) {
     work.writeFile("no-server-root.inf", "SelectedComponents = webcore\n\n[WebServer]\nAdminName = admin\n");
     work.writeFile("no-section.inf", "ServerRoot = " + work.serverRoot() + "\n");
     work.writeFile("root/.kelvora", "");
+    std::string fifo = work.file("fifo.inf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct {
         const char* name;
         std::vector<std::string> args;
-        const char* shown;
+        std::string shown;
     } cases[] = {
         {"missing cache", {"-s", "-f", work.file("missing.inf")}, "ERROR: Install cache not found.\n"},
         {"silent without cache", {"-s"}, "ERROR: Install cache not specified.\n"},
@@ -178,6 +182,8 @@ TEST(Refusals, InstallCacheProblemsAreRefusedBeforeAnythingElse) {
          "ERROR: Invalid install cache. No ServerRoot.\n"},
         {"no WebServer section", {"-s", "-f", work.file("no-section.inf")},
          "ERROR: Invalid install cache. No WebServer section.\n"},
+        {"FIFO as cache", {"-s", "-f", fifo}, "ERROR: Install cache " + fifo + ": not a regular file.\n"},
+        {"device as cache", {"-s", "-f", "/dev/zero"}, "ERROR: Install cache /dev/zero: not a regular file.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

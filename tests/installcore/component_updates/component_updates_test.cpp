@@ -94,4 +94,17 @@ TEST_F(ComponentUpdatesTest, WithoutAProgramTheLdifFilesAreImportedUpToTheFirstF
     EXPECT_FALSE(inDomain("three"));
 }
 
+// A domain whose name holds characters that DNs escape passes the domain checks in its
+// escaped form; the LDIF records land below that same entry.
+TEST_F(ComponentUpdatesTest, LdifRecordsLandInADomainWhoseNameNeedsEscaping) {
+    writeLdif("one.ldif", "one");
+    auto product = fixture::product({{"SourcePath", "comp"}, {"UpdateLdif", "one.ldif"}});
+    for (const char* prefix : {"Sales+EU", "R&D; \"EU\" <x>"}) {
+        TestSubtree special{server, facts().configSuffix, prefix};
+        answers.setValue("AdminDomain", special.name().c_str());
+        EXPECT_EQ(runPostInstall(*product), 0) << prefix;
+        EXPECT_TRUE(server.exists(special.below("cn=one"))) << prefix;
+    }
+}
+
 }  // namespace

@@ -86,8 +86,19 @@ TEST(SetupInteractive, TheScreensInstallTheChosenComponentsAndMinusKKeepsAPrivat
 }
 
 TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2AndLeavesTheTerminalUsable) {
-    for (bool afterExtraction : {false, true}) {
-        SCOPED_TRACE(afterExtraction ? "after the extraction" : "on the welcome screen");
+    // Control-C, and Control-\ (the quit key) which ends the run the same way.
+    const struct {
+        bool afterExtraction;
+        const char* key;
+        const char* line;
+    } cases[] = {
+        {false, "C-c", "Interrupt [2]. Installation aborts."},
+        {true, "C-c", "Interrupt [2]. Installation aborts."},
+        {false, "C-\\", "Interrupt [3]. Installation aborts."},
+    };
+    for (const auto& c : cases) {
+        bool afterExtraction = c.afterExtraction;
+        SCOPED_TRACE(std::string(afterExtraction ? "after the extraction, " : "on the welcome screen, ") + c.key);
         SetupWorkspace workspace;
         acceptHostWithoutDomain(workspace);
         SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
@@ -97,10 +108,10 @@ TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2An
         } else {
             ASSERT_TRUE(terminal.waitFor("Would you like to continue with installation? [Yes]:"));
         }
-        terminal.press("C-c");
+        terminal.press(c.key);
 
         ASSERT_EQ(terminal.exitStatus(), 2) << terminal.screen();
-        EXPECT_THAT(terminal.screen(), HasSubstr("Interrupt [2]. Installation aborts."));
+        EXPECT_THAT(terminal.screen(), HasSubstr(c.line));
         EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
         for (const std::string& left : workspace.leftInTemporary()) {
             EXPECT_THAT(left, Not(HasSubstr("install.inf")));

@@ -107,8 +107,23 @@ bool SetupProcess::waitForError(const std::string& text) {
     return waitUntil([&] { return testsupport::readFile(errPath_).find(text) != std::string::npos; });
 }
 
+void SetupProcess::signal(int signalNumber) {
+    kill(pid_, signalNumber);
+}
+
 void SetupProcess::interrupt() {
-    kill(pid_, SIGINT);
+    signal(SIGINT);
+}
+
+bool SetupProcess::waitForExit(int seconds) {
+    for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
+            return true;
+        }
+        usleep(100000);
+    }
+    return false;
 }
 
 RunResult SetupProcess::finish() {

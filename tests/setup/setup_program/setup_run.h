@@ -61,7 +61,11 @@ public:
     bool waitForOutput(const std::string& text);
     /// Waits until standard error holds the text (at most 20 s).
     bool waitForError(const std::string& text);
+    /// Sends the signal to setup (not to the programs it runs).
+    void signal(int signalNumber);
     void interrupt();
+    /// Waits until setup has ended, at most the seconds; false when it still runs.
+    bool waitForExit(int seconds = 20);
     RunResult finish();
 
 private:

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <map>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/isolation.h"
+#include "support/silent_listener.h"
 
 namespace {
 
@@ -311,6 +314,83 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// A script path that names a FIFO or a device neither holds the run up nor reads without end.
+TEST(SetupSilent, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
+    SetupWorkspace workspace;
+    std::string fifo = workspace.file("script.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& script : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(script);
+        SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+        ASSERT_TRUE(setup.waitForExit());
+        RunResult result = setup.finish();
+        EXPECT_EQ(result.err, "ERROR:Silent Installation script " + script + ": not a regular file\n");
+        EXPECT_TRUE(workspace.package().calls().empty());
+        EXPECT_FALSE(fs::exists(workspace.root()));
+        EXPECT_TRUE(workspace.leftInTemporary().empty());
+    }
+}
+
+// A configuration directory that accepts connections and never answers: the run gives up
+// at the time limit, names the server and writes nothing into the server root.
+TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
+    testsupport::SilentListener silent;
+    SetupWorkspace workspace;
+    std::string url = "ldap://127.0.0.1:" + std::to_string(silent.port()) + "/o=VelmoraRoot";
+    std::string script = workspace.writeSilentScript();
+    testsupport::writeFile(script, withKey(testsupport::readFile(script), "ConfigDirectoryLdapURL", url.c_str()));
+
+    SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+    ASSERT_TRUE(setup.waitForExit(90));
+    RunResult result = setup.finish();
+
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+    EXPECT_TRUE(workspace.package().calls().empty());
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
+    size_t from = result.out.find("See ") + 4;
+    std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
+    EXPECT_THAT(log, HasSubstr("Cannot connect to URL \"" + url + "\""));
+    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+}
+
+// A termination or hang-up while a component program runs ends the run (the terminal's
+// interrupt and quit keys belong to the program then): the cache with the administrator's
+// password goes; only the log stays, in the run's private directory.
+TEST(SetupSilent, ATerminationOrHangUpWhileAProgramRunsRemovesTheCache) {
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}};
+    for (const auto& sent : signals) {
+        SCOPED_TRACE(sent.name);
+        SetupWorkspace workspace;
+        workspace.package().setExit("pre-webcore", std::string("signal-parent-") + sent.name);
+        RunResult result = setupprogram::runSetup(
+            workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_THAT(result.out,
+                    HasSubstr("\nInterrupt [" + std::to_string(sent.number) + "]. Installation aborts.\n"));
+        std::vector<std::string> left = workspace.leftInTemporary();
+        ASSERT_EQ(left.size(), 2u) << testing::PrintToString(left);
+        EXPECT_EQ(left[1], left[0] + "/setup.log");
+        EXPECT_THAT(testsupport::readFile(workspace.temporary() + "/" + left[1]),
+                    Not(HasSubstr(dirtest::facts().rootPassword)));
+    }
+}
+
+// An extraction error ends the run with 1; the log went into the server root, and the
+// run's private directory goes with the cache.
+TEST(SetupSilent, AnExtractionErrorLeavesNothingInTheTemporaryDirectory) {
+    SetupWorkspace workspace;
+    testsupport::writeFile(workspace.package().archive("tools"), "not a zip archive");
+    RunResult result =
+        setupprogram::runSetup(workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(fs::exists(workspace.root() + "/setup/setup.log"));
+    EXPECT_THAT(workspace.leftInTemporary(), ElementsAre());
+}
+
 /// Replaces the tools archive by one of many files, so that extracting it takes a while.
 void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
     std::string staging = workspace.file("large");
@@ -326,23 +406,29 @@ void makeToolsArchiveLarge(const SetupWorkspace& workspace, int files) {
 }
 
 TEST(SetupSilent, AnInterruptDuringTheExtractionEndsTheRunWithStatus2AndRemovesTheCache) {
-    SetupWorkspace workspace;
-    const setupfixture::FixturePackage& package = workspace.package();
-    makeToolsArchiveLarge(workspace, 8000);
-    std::string script = workspace.writeSilentScript();
-    SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
-    ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
-    setup.interrupt();
-    RunResult result = setup.finish();
+    for (int signalNumber : {SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signalNumber);
+        SetupWorkspace workspace;
+        const setupfixture::FixturePackage& package = workspace.package();
+        makeToolsArchiveLarge(workspace, 8000);
+        std::string script = workspace.writeSilentScript();
+        SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
+        ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
+        setup.signal(signalNumber);
+        RunResult result = setup.finish();
 
-    EXPECT_EQ(result.exitCode, 2) << result.out;
-    EXPECT_THAT(result.out, HasSubstr("\nInterrupt [2]. Installation aborts.\n"));
-    // Only the log of the run stays behind.
-    std::vector<std::string> left = workspace.leftInTemporary();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_THAT(left[0] + " " + left[1], HasSubstr("/setup.log"));
-    EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
-    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+        EXPECT_EQ(result.exitCode, 2) << result.out;
+        EXPECT_THAT(result.out,
+                    HasSubstr("\nInterrupt [" + std::to_string(signalNumber) + "]. Installation aborts.\n"));
+        // Only the log of the run stays behind.
+        std::vector<std::string> left = workspace.leftInTemporary();
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_THAT(left[0] + " " + left[1], HasSubstr("/setup.log"));
+        EXPECT_THAT(package.calls(), Not(testing::Contains("post-base")));
+        EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+        // What landed before the signal stays findable.
+        EXPECT_TRUE(fs::exists(workspace.root() + "/setup/tools/tools.log"));
+    }
 }
 
 }  // namespace

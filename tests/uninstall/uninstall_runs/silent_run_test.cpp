@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "installed_root.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
+#include "support/silent_listener.h"
 
 namespace {
 
@@ -176,6 +178,30 @@ TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
     }
 }
 
+// A configuration directory that accepts connections and never answers: the check gives up
+// at the time limit and the run ends naming it, with nothing removed; -force goes on without it.
+TEST(SilentRun, AConfigurationDirectoryThatNeverAnswersEndsTheRunUnlessForced) {
+    testsupport::SilentListener silent;
+    std::string url = "ldap://127.0.0.1:" + std::to_string(silent.port()) + "/o=VelmoraRoot";
+    std::vector<std::string> arguments{"-s", "-u", dirtest::facts().rootDn, "-p", "secret", "-l", url};
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+
+    testsupport::ChildResult refused = installed.uninstall(arguments);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "ERROR: the configuration directory " + url + " did not answer in time\n");
+    EXPECT_TRUE(installed.package().calls().empty());
+    EXPECT_EQ(installed.entries(), before);
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+
+    arguments.push_back("-force");
+    testsupport::ChildResult forced = installed.uninstall(arguments);
+    EXPECT_EQ(forced.exitCode, 0);
+    EXPECT_THAT(forced.out, HasSubstr("Uninstallation completed."));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+}
+
 TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
@@ -243,6 +269,34 @@ TEST(SilentRun, InterruptDuringTheRemovalLeavesNoAnswersFile) {
     EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
     EXPECT_TRUE(fs::exists(installed.file("web/conf/web.conf")));
     EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
+// Whichever signal ends the run, the answers file with the administrator's password goes
+// with its directory: a termination or hang-up while a program runs (the terminal's
+// interrupt and quit keys belong to the program then), any of them at the failure prompt.
+TEST(SilentRun, EverySignalThatEndsTheRunRemovesTheAnswersFile) {
+    const struct {
+        int number;
+        const char* program;
+    } cases[] = {
+        {SIGTERM, "#!/bin/sh\nkill -TERM $PPID\nsleep 2\n"},
+        {SIGHUP, "#!/bin/sh\nkill -HUP $PPID\nsleep 2\n"},
+        {SIGQUIT, "#!/bin/sh\n(sleep 0.2; kill -QUIT $PPID) &\nexit 1\n"},
+        {SIGHUP, "#!/bin/sh\n(sleep 0.2; kill -HUP $PPID) &\nexit 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        testsupport::writeFile(installed.file("bin/preun-webdocs.sh"), c.program);
+        testsupport::ChildResult run = testsupport::runCommand(
+            {"sh", "-c", "sleep 2 | \"$1\" -s -force", "sh", installed.program()});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.out,
+                    HasSubstr("\nInterrupt [" + std::to_string(c.number) + "]. Uninstallation aborts.\n"));
+        EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+        EXPECT_TRUE(fs::exists(installed.file("web/docs/index.html")));
+    }
 }
 
 TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
