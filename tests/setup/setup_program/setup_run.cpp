@@ -77,12 +77,12 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<st
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         setenv("LDAPNOINIT", "1", 1);
-        std::vector<char*> argv{const_cast<char*>(SETUP_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(setupProgram())};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(SETUP_PROGRAM, argv.data());
+        execv(setupProgram(), argv.data());
         _exit(127);
     }
 }
@@ -113,6 +113,10 @@ RunResult SetupProcess::finish() {
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {
     return SetupProcess(workspace, arguments).finish();
+}
+
+const char* setupProgram() {
+    return SETUP_PROGRAM;
 }
 
 bool waitForFile(const std::string& path) {
