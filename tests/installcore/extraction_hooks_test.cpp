@@ -32,6 +32,20 @@ void installerInterrupt(int signalNumber) {
 volatile sig_atomic_t previousHandlerCalls = 0;
 void previousHandler(int) { previousHandlerCalls = previousHandlerCalls + 1; }
 
+/// Control-C as the installer meets it: sent to the whole process by a thread
+/// that blocks it, as the extractor's workers do, so the main thread takes it.
+/// The process ends on it; the calling thread waits for that.
+[[noreturn]] void pressControlC() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    kill(getpid(), SIGINT);
+    for (;;) {
+        pause();
+    }
+}
+
 std::unique_ptr<Product> componentWithManyFiles(const installed::Setup& setup) {
     std::vector<std::string> names;
     for (int i = 0; i < 200; ++i) {
@@ -42,7 +56,7 @@ std::unique_ptr<Product> componentWithManyFiles(const installed::Setup& setup) {
     return setup.component({{"Archive", "many.zip"}});
 }
 
-/// Installs while a second thread raises SIGINT as soon as the extractor has
+/// Installs while a second thread sends SIGINT as soon as the extractor has
 /// put its handler in place; tries again when the installation won the race.
 /// Returns 1 when no installation was interrupted.
 int installInterrupted(const installed::Setup& setup, Product& comp) {
@@ -57,8 +71,7 @@ int installInterrupted(const installed::Setup& setup, Product& comp) {
                 struct sigaction now = {};
                 sigaction(SIGINT, nullptr, &now);
                 if (now.sa_handler != before.sa_handler) {
-                    raise(SIGINT);
-                    return;
+                    pressControlC();
                 }
             }
         });
@@ -141,14 +154,14 @@ TEST(ExtractionHooks, ASignalDuringExtractionReachesTheInstallersHandler) {
         setUnzipSigHandler(installerInterrupt);
         return installInterrupted(setup, *comp);
     });
-    EXPECT_EQ(own.exitCode, 2);
+    EXPECT_EQ(own.exitCode, 2) << own.err;
     EXPECT_EQ(own.out, "installer handler SIGINT\n");
 
     testsupport::ChildResult byDefault = testsupport::runInChild([&] {
         setExtractionScreenEnder(endScreen);
         return installInterrupted(setup, *comp);
     });
-    EXPECT_EQ(byDefault.exitCode, 80);
+    EXPECT_EQ(byDefault.exitCode, 80) << byDefault.err;
     EXPECT_EQ(byDefault.out, "screen ended\nInterrupt. Extraction aborts.\n");
 }
 
@@ -162,13 +175,13 @@ TEST(ExtractionHooks, AnInterruptedInstallationLeavesARecordOfEveryFileInPlace) 
             while (!testsupport::fileExists(setup.inRoot("f0.txt"))) {
                 std::this_thread::yield();
             }
-            raise(SIGINT);
+            pressControlC();
         });
         watcher.detach();
         setup.install(*comp);
         return 1;
     });
-    ASSERT_EQ(run.exitCode, 2) << "signal " << run.signal;
+    ASSERT_EQ(run.exitCode, 2) << "signal " << run.signal << "\n" << run.err;
     std::set<std::string> onDisk;
     for (const auto& entry : std::filesystem::directory_iterator(setup.root())) {
         if (entry.is_regular_file()) {

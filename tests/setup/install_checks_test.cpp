@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "installcore/message_fill.h"
 #include "fixture_package.h"
 #include "installer_test_support.h"
 #include "support/child_process.h"
@@ -35,7 +34,11 @@ TEST_F(InstallChecksTest, ServerRootIsCreatedOrRefusedWithItsMessage) {
         {dir.file("empty"), ""},
         {dir.file("new/root"), ""},
         {dir.file("only-lost"), ""},
-        {foreign, message(fillMessage(getMessage("message_checkserverroot1").data(), foreign.c_str()))},
+        {foreign, "The directory " + foreign +
+                      " already exists and might contain\n"
+                      "       pre-4.0 Orvane servers. Installing into an existing\n"
+                      "       pre-4.0 server root is not supported. Choose another\n"
+                      "       server root.\n"},
         {dir.file("plain-file"), dir.file("plain-file") + " exists and is not a directory.\n"},
         {dir.file("plain-file/below"), dir.file("plain-file/below") + " exists and is not a directory.\n"},
         {"", "Can't create directory \n"},
@@ -160,28 +163,32 @@ TEST_F(InstallChecksTest, AnUnwritableServerRootIsRefused) {
 TEST_F(InstallChecksTest, OverwriteReportsSecurityFirstAndStops) {
     ASSERT_EQ(loadPackage({{"one", leaf("one")}, {"two", leaf("two")}}), 0);
     select({"one", "two"});
-    const char* security = "You are installing Component %s over an\nexisting installation that is of a higher "
-                           "security level.\nInstallation over an incompatible security level is not\nsupported.\n";
-    const char* incompatible = "You are installing Component %s over an\nexisting installation that is "
-                               "incompatible.\nInstallation over an incompatible version is not\nallowed.\n";
+    auto security = [](const char* name) {
+        return std::string("You are installing Component ") + name +
+               " over an\nexisting installation that is of a higher security level.\n"
+               "Installation over an incompatible security level is not\nsupported.\n";
+    };
+    auto incompatible = [](const char* name) {
+        return std::string("You are installing Component ") + name +
+               " over an\nexisting installation that is incompatible.\n"
+               "Installation over an incompatible version is not\nallowed.\n";
+    };
     const struct {
         int oneVersionOk, oneSecurityOk, twoVersionOk, twoSecurityOk;
-        const char* format;
-        const char* name;
+        std::string expected;
     } cases[] = {
-        {0, 1, 1, 0, security, "two"},
-        {1, 0, 0, 1, security, "one"},
-        {0, 1, 0, 1, incompatible, "two"},
-        {0, 1, 1, 1, incompatible, "one"},
-        {1, 1, 1, 1, nullptr, nullptr},
+        {0, 1, 1, 0, security("two")},
+        {1, 0, 0, 1, security("one")},
+        {0, 1, 0, 1, incompatible("two")},
+        {0, 1, 1, 1, incompatible("one")},
+        {1, 1, 1, 1, ""},
     };
     for (const auto& c : cases) {
         component("one")->versionOk = c.oneVersionOk;
         component("one")->securityOk = c.oneSecurityOk;
         component("two")->versionOk = c.twoVersionOk;
         component("two")->securityOk = c.twoSecurityOk;
-        std::string expected = c.format ? message(fillMessage(c.format, c.name)) : "";
-        EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())), expected)
+        EXPECT_EQ(message(installer.checkOverwrite(installer.package()->children())), c.expected)
             << c.oneVersionOk << c.oneSecurityOk << c.twoVersionOk << c.twoSecurityOk;
     }
 }
@@ -211,8 +218,8 @@ TEST_F(InstallChecksTest, DependenciesOfTheSelectionAndOfAScreen) {
     EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 0)), "");
     EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 1)), "b1's later component b2 is not selected\n");
     EXPECT_EQ(message(installer.checkDependencies(flat)),
-              message(fillMessage(getMessage("message_checkcomponentdependency2").data(),
-                                  {"b1", "b2", "b2"})));
+              "b1 depends on b2 to be \n"
+              "       installed. Select b2.\n");
     select({"c2"});
     EXPECT_EQ(message(installer.checkSelectionDependencies(flat, 1)), "Can't find component: zz\n");
     EXPECT_EQ(message(installer.checkDependencies(flat)), "Error: Can't find component zz in the package\n");
@@ -249,12 +256,15 @@ TEST_F(InstallChecksTest, ComponentsThatMayNotReplaceTheInstalledCopyAreExcluded
 
 TEST_F(InstallChecksTest, ServerUserAndGroup) {
     EXPECT_EQ(message(installer.verifyServerUser("no-such-user-here")),
-              message(fillMessage(getMessage("message_verifykvuser1").data(), "no-such-user-here")));
+              "The user ID no-such-user-here does not currently exist.\n"
+              "       Choose another user, or create this user and start again.\n");
     EXPECT_EQ(message(installer.verifyServerUser("nobody")), "");
     EXPECT_EQ(message(installer.verifyServerGroup("nobody", "root")),
-              message(fillMessage(getMessage("message_verifykvgroup3").data(), {"nobody", "root"})));
+              "The system user \"nobody\" is not in the \"root\" group.\n"
+              "       Choose another user, or create this user and start again.\n");
     EXPECT_EQ(message(installer.verifyServerGroup("nobody", "no-such-group-here")),
-              message(fillMessage(getMessage("message_verifykvgroup2").data(), "no-such-group-here")));
+              "The group \"no-such-group-here\" does not currently exist.\n"
+              "       Choose another group, or create this group and start again.\n");
 }
 
 class DirectoryNeedTest : public InstallChecksTest {

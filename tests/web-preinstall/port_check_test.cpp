@@ -64,8 +64,9 @@ TEST(CheckPort, APortInUseOrTheAcceptedAdminPortCannotBeBound) {
 }
 
 TEST(CheckPort, TheHighestPortPassesTheNumberChecks) {
-    std::string message = checked("65535");
-    EXPECT_TRUE(message.empty() || message == cannotBind(65535)) << message;
+    // As the accepted admin port it is refused by the bind check alone, whatever holds it here.
+    adminPort = 65535;
+    EXPECT_EQ(checked("65535"), cannotBind(65535));
 }
 
 TEST(ParseYesNo, TheTypedAnswerOrElseTheDefaultDecides) {

@@ -25,17 +25,22 @@ struct EndingCase {
     std::vector<std::string> arguments;  ///< "@pkg" stands for the package directory
     int status;
     std::string out;
-    std::string errPart;
+    std::string err;
 };
+
+/// What getopt prints for a faulty option: the program's path first.
+std::string optionError(const std::string& text) {
+    return std::string(setupprogram::setupProgram()) + ": " + text + "\n";
+}
 
 TEST(SetupCommandLine, OptionsThatEndTheRunPrintTheirTextsAndStatuses) {
     const EndingCase cases[] = {
         {"usage", {"-h"}, 0, kUsage, ""},
         {"usage wins over later options", {"-h", "-s"}, 0, kUsage, ""},
         {"version", {"-v"}, 0, "Setup Program Version 4.2 build 2003.189.2320\n", ""},
-        {"unknown option", {"-x"}, 1, "", "invalid option"},
-        {"question mark", {"-?"}, 1, "", ""},
-        {"script option without its file", {"-s", "-f"}, 1, "", "requires an argument"},
+        {"unknown option", {"-x"}, 1, "", optionError("invalid option -- 'x'")},
+        {"question mark, which the option string holds", {"-?"}, 1, "", ""},
+        {"script option without its file", {"-s", "-f"}, 1, "", optionError("option requires an argument -- 'f'")},
         {"silent run without a script", {"-s", "-i", "@pkg"}, 1, "", "ERROR:Silent Installation script not found\n"},
         {"silent script that is missing", {"-s", "-f", "no-such.inf", "-i", "@pkg"}, 1, "",
          "ERROR:Silent Installation script not found\n"},
@@ -52,7 +57,7 @@ TEST(SetupCommandLine, OptionsThatEndTheRunPrintTheirTextsAndStatuses) {
         setupprogram::RunResult result = runSetup(workspace, arguments);
         EXPECT_EQ(result.exitCode, c.status);
         EXPECT_EQ(result.out, c.out);
-        EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, c.err);
         EXPECT_TRUE(workspace.leftInTemporary().empty());
     }
 }

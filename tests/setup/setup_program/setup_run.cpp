@@ -139,6 +139,10 @@ RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::strin
     return SetupProcess(workspace, arguments).finish();
 }
 
+const char* setupProgram() {
+    return SETUP_PROGRAM;
+}
+
 bool waitForFile(const std::string& path) {
     return waitUntil([&] { return fs::exists(path); });
 }

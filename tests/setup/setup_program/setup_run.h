@@ -76,6 +76,9 @@ private:
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
 
+/// The built setup program: argv[0] of every run.
+const char* setupProgram();
+
 /// Polls until done gives true, at most 20 s; done's last answer.
 bool waitUntil(const std::function<bool()>& done);
 
