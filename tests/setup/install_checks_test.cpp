@@ -124,7 +124,11 @@ TEST_F(InstallChecksTest, AServerRootOthersCanChangeIsRefusedNamingTheDirectory)
         std::string expected =
             c.offending.empty()
                 ? ""
-                : message(fillMessage(getMessage("message_checkserverroot3").data(), dir.file(c.offending).c_str()));
+                : "The directory " + dir.file(c.offending) +
+                      " can be changed by users other than\n"
+                      "       root and the installing user. Programs installed below it\n"
+                      "       could be replaced before they run as root. Choose another\n"
+                      "       server root.\n";
         EXPECT_EQ(message(fresh.installer.checkServerRoot(c.typed.c_str())), expected) << c.typed;
         EXPECT_EQ(fs::exists(dir.file(c.typed)), c.offending.empty() || c.typed == "mine/theirs") << c.typed;
         EXPECT_EQ(fresh.installer.serverRoot.data() != nullptr, c.offending.empty()) << c.typed;
@@ -136,7 +140,8 @@ TEST_F(InstallChecksTest, AServerRootWithAControlCharacterIsRefusedBeforeAnythin
         setuptest::InstallerTest fresh;
         std::string typed = dir.file(name);
         EXPECT_EQ(message(fresh.installer.checkServerRoot(typed.c_str())),
-                  message(getMessage("message_checkserverroot4")))
+                  "The server root contains a line break or another control\n"
+                  "       character. Choose another server root.\n")
             << name;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
     }
