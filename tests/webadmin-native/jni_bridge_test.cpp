@@ -129,6 +129,8 @@ TEST_F(JniBridge, LockLines) {
                          "getNativeLockInfo\t<null>\t/dav/a\n" +
                          "getNativeLockInfo\t" + dir_.file("missing.db") + "\t/dav/a\n" +
                          "getNativeLockInfo\t" + db + "\t/dav/caf\xC3\xA9\n");
+    // However long the JVM took to start, the clock moved on by at most this much.
+    const long elapsed = static_cast<long>(time(nullptr)) - now;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines;
     for (size_t start = 0; start < run.out.size();) {
@@ -152,12 +154,12 @@ TEST_F(JniBridge, LockLines) {
         EXPECT_TRUE(found) << prefix;
     }
     long left = std::stol(lines[1].substr(lines[1].find("timeout=") + 8));
-    EXPECT_GE(left, 3598);
+    EXPECT_GE(left, 3600 - elapsed - 1);
     EXPECT_LE(left, 3600);
     EXPECT_TRUE(lines[1].size() >= 17 && lines[1].substr(lines[1].size() - 17) == "|opaquelocktoken=") << lines[1];
     long expired = std::stol(lines[2].substr(lines[2].find("timeout=") + 8));
     EXPECT_LE(expired, -5);
-    EXPECT_GE(expired, -7);
+    EXPECT_GE(expired, -5 - elapsed - 1);
     EXPECT_EQ(lines[2].substr(lines[2].find("|opaquelocktoken=")),
               "|opaquelocktoken=ffeeddcc-bbaa-9988-7766-554433221100");
     EXPECT_EQ(lines[3], "=null");

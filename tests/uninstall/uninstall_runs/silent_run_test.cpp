@@ -29,6 +29,28 @@ const char* const kRemovalOrder[] = {"preun-tools",  "postun-tools",  "preun-web
                                      "preun-webcore", "postun-webcore", "preun-base",    "postun-base"};
 
 /// A line of the answers file as the programs read it.
+/// A pre-uninstall program that fails and sends uninstall the signal once uninstall
+/// catches it again, that is at its failure prompt (programs run with the terminal's
+/// signals ignored).
+std::string failAndSignalAtThePrompt(int number) {
+    std::string n = std::to_string(number);
+    return "#!/bin/sh\n"
+           "(i=0\n"
+           " while [ $i -lt 400 ]; do\n"
+           "  caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$PPID/status)\n"
+           "  [ $(( (0x$caught >> (" + n + " - 1)) & 1 )) -eq 1 ] && break\n"
+           "  sleep 0.05; i=$((i + 1))\n"
+           " done\n"
+           " sleep 0.1; kill -" + n + " $PPID) &\n"
+           "exit 1\n";
+}
+
+/// uninstall -s -force with a standard input that stays open for a while, so that the
+/// failure prompt waits.
+testsupport::ChildResult uninstallWaitingAtThePrompt(const InstalledRoot& installed) {
+    return testsupport::runCommand({"sh", "-c", "sleep 8 | \"$1\" -s -force", "sh", installed.program()});
+}
+
 std::string answer(const std::string& key, const std::string& value) {
     return "\n" + key + "=   " + value + "\n";
 }
@@ -258,10 +280,8 @@ TEST(SilentRun, InterruptDuringTheRemovalLeavesNoAnswersFile) {
     ASSERT_EQ(installed.error(), "");
     // The program fails; the interrupt comes while the failure prompt waits for an answer
     // (programs themselves run with interrupts ignored).
-    testsupport::writeFile(installed.file("bin/preun-webdocs.sh"),
-                           "#!/bin/sh\n(sleep 0.2; kill -INT $PPID) &\nexit 1\n");
-    testsupport::ChildResult run = testsupport::runCommand(
-        {"sh", "-c", "sleep 2 | \"$1\" -s -force", "sh", installed.program()});
+    testsupport::writeFile(installed.file("bin/preun-webdocs.sh"), failAndSignalAtThePrompt(SIGINT));
+    testsupport::ChildResult run = uninstallWaitingAtThePrompt(installed);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.out, HasSubstr("\nInterrupt [2]. Uninstallation aborts.\n"));
     EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
@@ -277,20 +297,19 @@ TEST(SilentRun, InterruptDuringTheRemovalLeavesNoAnswersFile) {
 TEST(SilentRun, EverySignalThatEndsTheRunRemovesTheAnswersFile) {
     const struct {
         int number;
-        const char* program;
+        std::string program;
     } cases[] = {
         {SIGTERM, "#!/bin/sh\nkill -TERM $PPID\nsleep 2\n"},
         {SIGHUP, "#!/bin/sh\nkill -HUP $PPID\nsleep 2\n"},
-        {SIGQUIT, "#!/bin/sh\n(sleep 0.2; kill -QUIT $PPID) &\nexit 1\n"},
-        {SIGHUP, "#!/bin/sh\n(sleep 0.2; kill -HUP $PPID) &\nexit 1\n"},
+        {SIGQUIT, failAndSignalAtThePrompt(SIGQUIT)},
+        {SIGHUP, failAndSignalAtThePrompt(SIGHUP)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         testsupport::writeFile(installed.file("bin/preun-webdocs.sh"), c.program);
-        testsupport::ChildResult run = testsupport::runCommand(
-            {"sh", "-c", "sleep 2 | \"$1\" -s -force", "sh", installed.program()});
+        testsupport::ChildResult run = uninstallWaitingAtThePrompt(installed);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_THAT(run.out,
                     HasSubstr("\nInterrupt [" + std::to_string(c.number) + "]. Uninstallation aborts.\n"));
