@@ -1,5 +1,7 @@
 #include "stub_ldap_server.h"
 
+#include "support/loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -85,18 +87,11 @@ void sendAll(int fd, const std::string& data) {
 }  // namespace
 
 StubLdapServer::StubLdapServer(Searches searches) : searches_(searches) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe(wakePipe_) != 0) {
+    listener_ = testsupport::listenOnLoopback("stub LDAP server", &port_);
+    if (::pipe(wakePipe_) != 0) {
         std::perror("stub LDAP server");
         std::abort();
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -1,7 +1,7 @@
 #include "support/silent_listener.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback_listener.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,18 +12,11 @@
 namespace testsupport {
 
 SilentListener::SilentListener() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe(wakePipe_) != 0) {
+    listener_ = listenOnLoopback("silent listener", &port_);
+    if (::pipe(wakePipe_) != 0) {
         std::perror("silent listener");
         std::abort();
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
 }
 

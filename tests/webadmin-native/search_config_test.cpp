@@ -1,8 +1,6 @@
-#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -16,6 +14,7 @@
 
 #include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/loopback_listener.h"
 #include "support/temp_dir.h"
 #include "webadmin-native/search_config.h"
 
@@ -108,15 +107,7 @@ TEST(SearchCollections, AFileThatDoesNotParseGivesNoneAndIsReported) {
 class CountingListener {
 public:
     CountingListener() {
-        socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(socket_, 8) == 0 && getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
+        socket_ = testsupport::listenOnLoopback("counting listener", &port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~CountingListener() {
