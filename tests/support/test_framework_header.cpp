@@ -1,0 +1,1 @@
+// The program that makes the precompiled test-framework header; it has no tests.
