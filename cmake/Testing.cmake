@@ -5,11 +5,6 @@ if(BUILD_TESTING)
     include(GoogleTest)
 endif()
 
-# GoogleTest's headers are compiled once, by the target test_framework_header
-# (tests/support), and every test program uses that precompiled header. The
-# sanitizer flags are set for the whole build, so the header always matches.
-# A C source added to a test program needs SKIP_PRECOMPILE_HEADERS.
-
 # Every <name>_test.cpp in the calling directory becomes one test program
 # linked with the given libraries. Each test case runs in a process of its own,
 # so cases that touch process-wide state (locale, log, message table) stay apart.
@@ -23,7 +18,6 @@ function(add_unit_tests)
         set(target ${subsystem}_${name})
         add_executable(${target} ${source})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
-        target_precompile_headers(${target} REUSE_FROM test_framework_header)
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             TEST_PREFIX "${subsystem}."
