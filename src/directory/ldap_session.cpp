@@ -16,6 +16,8 @@ namespace {
 /// How long the version probe waits for a server that accepted the bind.
 constexpr int kVersionProbeSeconds = 10;
 
+int versionProbeSeconds = kVersionProbeSeconds;
+
 bool isEmpty(const char* text) {
     return text == nullptr || *text == '\0';
 }
@@ -37,6 +39,12 @@ int simpleBind(LDAP* ld, const char* dn, const char* password) {
 }
 
 }  // namespace
+
+int setVersionProbeSeconds(int seconds) {
+    int previous = versionProbeSeconds;
+    versionProbeSeconds = seconds > 0 ? seconds : kVersionProbeSeconds;
+    return previous;
+}
 
 LdapSession::LdapSession(LdapStatus* status, const char* url, const char* user, const char* password,
                          const char* defaultBindDN, const char* defaultPassword)
@@ -89,7 +97,7 @@ LdapStatus LdapSession::open(const char* url) {
 
 void LdapSession::readServerVersion() {
     LdapEntry monitor(this);
-    monitor.setTimeLimit(kVersionProbeSeconds);
+    monitor.setTimeLimit(versionProbeSeconds);
     monitor.retrieve("cn=monitor");
     const LdapAttributeTable::Attribute* version = monitor.attributes().find("Version");
     if (version == nullptr || version->values.empty()) {

@@ -72,6 +72,10 @@ private:
     bool timedOut_ = false;
 };
 
+/// Sets how long a new session's version probe waits for the server's answer (0: the
+/// built-in 10 seconds); tests shorten it. Returns the limit used before.
+int setVersionProbeSeconds(int seconds);
+
 /// libldap's rebind callback for referrals: binds the new connection as the session's
 /// last bind DN when the referral points at one of the session's own servers, otherwise
 /// anonymously. Returns the bind's result.

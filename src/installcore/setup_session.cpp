@@ -38,6 +38,8 @@ struct ConfigDirectorySettings {
 
 }  // namespace
 
+const char* DEFAULT_DNLD_ROOT = DEFAULT_SOURCE;
+
 VRString temporaryDirectory() {
     const char* directory = getenv("TMPDIR");
     return VRString(directory && *directory ? directory : "/tmp");

@@ -84,3 +84,8 @@ private:
 
 /// The directory for temporary files: TMPDIR, else /tmp.
 VRString temporaryDirectory();
+
+/// The default download directory of a package.
+inline constexpr char DEFAULT_SOURCE[] = "/tmp/svr4download";
+/// Where packages are downloaded to: DEFAULT_SOURCE. Nothing downloads yet, so nothing reads it.
+extern const char* DEFAULT_DNLD_ROOT;

@@ -23,6 +23,8 @@ enum InstallerMode {
 class Installer : public SetupSession {
 public:
     Installer();
+    /// Construction and the command line: optionStatus holds what parseOptions made of it.
+    Installer(int argc, char** argv);
     ~Installer();
 
     int mode = INSTALLER_INTERACTIVE;
@@ -38,6 +40,8 @@ public:
     int keepInstallCache = 0;
     int skipPhases = 0;
     int domainRequired = 1;
+    /// -1 to run on, else the status the process ends with (see parseOptions).
+    int optionStatus = -1;
 
     /// Takes over a new answers document (the old one is deleted).
     void setAnswers(std::unique_ptr<InstallInfo> document);

@@ -41,6 +41,10 @@ VRString anchored(const VRString& path, const VRString& startDir) {
 
 }  // namespace
 
+Installer::Installer(int argc, char** argv) : Installer() {
+    optionStatus = parseOptions(argc, argv);
+}
+
 int Installer::parseOptions(int argc, char** argv) {
     sourceDir = anchored(dirName(argv[0]), startDir);
     optind = 1;

@@ -9,11 +9,12 @@ inline constexpr char DEFAULT_INSTALL_TYPE[] = "2";
 inline constexpr char DEFAULT_SROOT[] = "/usr/quillon/servers";
 inline constexpr char DEFAULT_CLIENTROOT[] = "/usr/quillon/qcon";
 inline constexpr char DEFAULT_KVUSER[] = "nobody";
+inline constexpr char DEFAULT_KVGROUP[] = "nobody";
 
 /// The list of components a silent script installs.
 inline constexpr char SERVER_LIST[] = "Components";
 
-/// The server group offered to root: "nobody" where the system has that group,
+/// The server group offered to root: DEFAULT_KVGROUP where the system has that group,
 /// else "nogroup" (the unprivileged group of Debian and its kind).
 const char* defaultServerGroup();
 

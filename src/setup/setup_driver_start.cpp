@@ -76,7 +76,7 @@ void fillMessages(Product* package, const VRString& sourceDir) {
 }  // namespace
 
 const char* defaultServerGroup() {
-    return getgrnam("nobody") ? "nobody" : "nogroup";
+    return getgrnam(DEFAULT_KVGROUP) ? DEFAULT_KVGROUP : "nogroup";
 }
 
 int Installer::init() {

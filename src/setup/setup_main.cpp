@@ -4,8 +4,8 @@
 
 int main(int argc, char** argv) {
     installSignalHandlers();
-    installer = new Installer();
-    int status = installer->parseOptions(argc, argv);
+    installer = new Installer(argc, argv);
+    int status = installer->optionStatus;
     if (status < 0) {
         status = installer->init() == 0 && installer->install() == 0 ? 0 : 1;
     }

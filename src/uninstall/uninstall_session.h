@@ -50,6 +50,13 @@ public:
     /// Keeps a screen made during the run until the session goes.
     Dialog* keepScreen(Dialog* screen);
 
+    // The checks of the shared directory screens: every one passes.
+    int needsUserDirectory();
+    VRString verifyInstallPrivilege(const char* url, const char* admin, const char* password, const char* domain);
+    VRString detectUserDirectory(const char* url, const char* admin, const char* password, const char* domain,
+                                 char** userDirectoryUrl, char** bindDN, char** bindPassword);
+    VRString verifyConfigSubtree(const char* url, const char* domain);
+
     int silent = 0;
 
 private:

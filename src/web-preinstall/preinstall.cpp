@@ -6,6 +6,8 @@
 
 #include "dialogs/dialog_alert.h"
 
+std::string errorMsg;
+
 PreInstall::PreInstall(int argc, char** argv) {
     setRunMode(1);
     setInstallType(2);
@@ -45,12 +47,12 @@ void PreInstall::parseOptions(int argc, char** argv) {
 }
 
 int PreInstall::refuse(const char* message) {
-    errorMsg_ = message;
+    errorMsg = message;
     if (runMode() == 1 && _winMode == 1) {
-        DialogAlert alert(errorMsg_.c_str());
+        DialogAlert alert(errorMsg.c_str());
         alert.execute();
     } else {
-        fputs(errorMsg_.c_str(), stdout);
+        fputs(errorMsg.c_str(), stdout);
         fflush(stdout);
     }
     return -1;

@@ -54,5 +54,7 @@ private:
     std::unique_ptr<InstallInfo> webServer_;
     VRString logPath_;
     std::unique_ptr<InstallLog> silentLog_;
-    std::string errorMsg_;
 };
+
+/// The message of the refusal that ended init; empty while there is none.
+extern std::string errorMsg;

@@ -9,15 +9,11 @@
 #include "web-preinstall/web_screens.h"
 
 int PreInstall::runScreens() {
-    std::vector<DialogInput*> steps = {&askKVUser, &askAdminUser, &askAdminLogin};
-    if (installType() != std::atoi(EXPRESS_TYPE)) {
-        steps.insert(steps.end(), {&askAdminPort, &askHTTPVirtualServerPort, &askDocRoot});
-        if (geteuid() == 0) {
-            steps.push_back(&askStartOnBoot);
-        }
-        if (!componentSelected("jdk")) {
-            steps.insert(steps.end(), {&askJDKDir, &askJDKLibpath});
-        }
+    bool express = installType() == std::atoi(EXPRESS_TYPE);
+    std::vector<DialogInput*> steps = initWebServerScreens(express, geteuid() == 0);
+    if (!express && !componentSelected("jdk")) {
+        std::vector<DialogInput*> jdk = initJdkScreens();
+        steps.insert(steps.end(), jdk.begin(), jdk.end());
     }
     size_t current = 0;
     while (current < steps.size()) {

@@ -297,3 +297,18 @@ DialogInput askJDKLibpath(
     "subdirectory of the JDK directory.  Unless your system has special\n"
     "requirments, hit enter and leave this entry blank.",
     "JDK LIBPATH", nullptr, askJDKLibpathSetup, askJDKLibpathNext, nullptr, 0);
+
+std::vector<DialogInput*> initWebServerScreens(bool express, bool root) {
+    std::vector<DialogInput*> screens = {&askKVUser, &askAdminUser, &askAdminLogin};
+    if (!express) {
+        screens.insert(screens.end(), {&askAdminPort, &askHTTPVirtualServerPort, &askDocRoot});
+        if (root) {
+            screens.push_back(&askStartOnBoot);
+        }
+    }
+    return screens;
+}
+
+std::vector<DialogInput*> initJdkScreens() {
+    return {&askJDKDir, &askJDKLibpath};
+}

@@ -165,6 +165,8 @@ TEST(StubServerSession, AServerWithoutVersionIsVersion4) {
 TEST(StubServerSession, TheVersionProbeGivesUpOnAServerThatNeverAnswersSearches) {
     StubLdapServer stub(StubLdapServer::Searches::neverAnswered);
     std::string url = "ldap://127.0.0.1:" + std::to_string(stub.port()) + "/o=x";
+    // A short limit, so that the wait is one second rather than ten.
+    setVersionProbeSeconds(1);
     LdapStatus status;
     LdapSession session(&status, url.c_str(), nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(status.code, 0);
