@@ -5,6 +5,19 @@ if(BUILD_TESTING)
     include(GoogleTest)
 endif()
 
+# Test code spends its time in the product's code and in child processes, not in
+# its own: built without optimisation and with line tables only, it compiles in
+# half the time. The product's code keeps the build type's flags.
+set(TEST_COMPILE_OPTIONS -O0 -g1)
+
+# add_subdirectory for a directory of tests, whose targets get TEST_COMPILE_OPTIONS.
+function(add_test_subdirectory directory)
+    get_directory_property(product_options COMPILE_OPTIONS)
+    add_compile_options(${TEST_COMPILE_OPTIONS})
+    add_subdirectory(${directory})
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${product_options}")
+endfunction()
+
 # Every <name>_test.cpp in the calling directory becomes one test program
 # linked with the given libraries. Each test case runs in a process of its own,
 # so cases that touch process-wide state (locale, log, message table) stay apart.
