@@ -344,6 +344,7 @@ TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
     ASSERT_TRUE(setup.waitForExit(90));
     RunResult result = setup.finish();
 
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
     EXPECT_TRUE(workspace.package().calls().empty());
     EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
