@@ -81,6 +81,28 @@ std::string withKey(std::string text, const std::string& key, const char* value)
     return value ? text.insert(at, key + " = " + value + "\n") : text;
 }
 
+/// The log that the closing line "See ... for possible errors." names.
+std::string namedLog(const RunResult& result) {
+    size_t from = result.out.find("See ");
+    if (from == std::string::npos) {
+        return "";
+    }
+    from += 4;
+    return testsupport::readFile(result.out.substr(from, result.out.find(" for possible errors.", from) - from));
+}
+
+/// Checks a silent run that its checks refused before anything was done, and
+/// returns its log.
+std::string refusedRunLog(const SetupWorkspace& workspace, const RunResult& result) {
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+    EXPECT_TRUE(workspace.package().calls().empty());
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
+    std::string log = namedLog(result);
+    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+    return log;
+}
+
 TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
     struct Case {
         const char* key;
@@ -101,25 +123,8 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
 
         RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
 
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
-        EXPECT_TRUE(workspace.package().calls().empty());
-        EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
-        size_t from = result.out.find("See ") + 4;
-        std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
-        EXPECT_THAT(log, HasSubstr(c.logged));
-        EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+        EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(c.logged));
     }
-}
-
-/// The log that the closing line "See ... for possible errors." names.
-std::string namedLog(const RunResult& result) {
-    size_t from = result.out.find("See ");
-    if (from == std::string::npos) {
-        return "";
-    }
-    from += 4;
-    return testsupport::readFile(result.out.substr(from, result.out.find(" for possible errors.", from) - from));
 }
 
 TEST(SetupSilent, ARunThatDidNotCompleteEndsWithStatus1AndIsNotReportedComplete) {
@@ -344,14 +349,7 @@ TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
     ASSERT_TRUE(setup.waitForExit(90));
     RunResult result = setup.finish();
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
-    EXPECT_TRUE(workspace.package().calls().empty());
-    EXPECT_FALSE(fs::exists(workspace.root() + "/setup"));
-    size_t from = result.out.find("See ") + 4;
-    std::string log = testsupport::readFile(result.out.substr(from, result.out.find(' ', from) - from));
-    EXPECT_THAT(log, HasSubstr("Cannot connect to URL \"" + url + "\""));
-    EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+    EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr("Cannot connect to URL \"" + url + "\""));
 }
 
 // A termination or hang-up while a component program runs ends the run (the terminal's
