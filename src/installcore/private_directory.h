@@ -15,8 +15,9 @@ public:
     /// Makes "<temporaryDirectory>/<prefix>.XXXXXX" and names "<fileName>" in it; false
     /// (errno set) when it cannot be made.
     bool create(const char* temporaryDirectory, const char* prefix, const char* fileName);
-    /// Deletes the file, then the directory unless something else is still in it;
-    /// only async-signal-safe calls. Nothing once removed.
+    /// Deletes the file and what its atomic writer may have left half-written, then
+    /// the directory unless something else is still in it; only async-signal-safe
+    /// calls. Nothing once removed.
     void remove();
 
     /// Empty before create and after remove.
