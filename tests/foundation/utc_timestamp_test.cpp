@@ -1,7 +1,7 @@
 #include <cstring>
 #include <ctime>
-#include <regex>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "foundation/utc_timestamp.h"
@@ -11,7 +11,7 @@ TEST(UtcTimestamp, GeneralizedTimeOfNow) {
     time_t before = time(nullptr);
     ASSERT_EQ(utcTimestamp(stamp, sizeof stamp), 15);
     time_t after = time(nullptr);
-    ASSERT_TRUE(std::regex_match(stamp, std::regex("[0-9]{14}Z"))) << stamp;
+    ASSERT_THAT(stamp, testing::MatchesRegex("[0-9]{14}Z"));
 
     struct tm parts = {};
     ASSERT_NE(strptime(stamp, "%Y%m%d%H%M%SZ", &parts), nullptr);

@@ -1,7 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +59,7 @@ TEST(FileBackup, BackupFilesGetTheUtcTimeInFourteenDigitsAndAreRecorded) {
         std::vector<std::string> copies = namesStartingWith(directory, name);
         ASSERT_EQ(copies.size(), 1u) << name;
         std::string digits = copies[0].substr(name.size());
-        EXPECT_TRUE(std::regex_match(digits, std::regex("[0-9]{14}"))) << copies[0];
+        EXPECT_THAT(digits, testing::MatchesRegex("[0-9]{14}")) << copies[0];
         EXPECT_GE(digits, before);
         EXPECT_LE(digits, after);
         EXPECT_EQ(readFile(directory + "/" + copies[0]), content);

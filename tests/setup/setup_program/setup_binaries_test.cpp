@@ -1,6 +1,5 @@
 // Binaries-only runs of setup: every component, no program, the kept install cache, a rerun.
 #include <filesystem>
-#include <regex>
 
 #include <sys/stat.h>
 
@@ -33,7 +32,7 @@ TEST(SetupBinariesOnly, InstallsEveryComponentRunsNoProgramAndARerunSkipsEveryUn
     ASSERT_EQ(stat(cachePath.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     std::string cache = testsupport::readFile(cachePath);
-    EXPECT_TRUE(std::regex_search(cache, std::regex("\nConfigDirectoryLdapURL=   ldap://[^/:]+:389/\n"))) << cache;
+    EXPECT_THAT(cache, testing::ContainsRegex("\nConfigDirectoryLdapURL=   ldap://[^/:]+:389/\n"));
     EXPECT_THAT(cache, HasSubstr("ServerRoot=   " + workspace.root() + "\n"));
     // No password the administrator did not give.
     for (const char* key : {"ConfigDirectoryAdminPwd", "SetupType", "InstallType", "InstallWhich"}) {
