@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,9 +47,10 @@ std::string failAndSignalAtThePrompt(int number) {
 }
 
 /// uninstall -s -force with a standard input that stays open for a while, so that the
-/// failure prompt waits.
+/// failure prompt waits. The run ends with uninstall, not with the sleep.
 testsupport::ChildResult uninstallWaitingAtThePrompt(const InstalledRoot& installed) {
-    return testsupport::runCommand({"sh", "-c", "sleep 8 | \"$1\" -s -force", "sh", installed.program()});
+    return testsupport::runCommand(
+        {"bash", "-c", "exec \"$1\" -s -force < <(exec sleep 8 2>/dev/null)", "bash", installed.program()});
 }
 
 std::string answer(const std::string& key, const std::string& value) {
@@ -206,22 +208,37 @@ TEST(SilentRun, AConfigurationDirectoryThatNeverAnswersEndsTheRunUnlessForced) {
     testsupport::SilentListener silent;
     std::string url = "ldap://127.0.0.1:" + std::to_string(silent.port()) + "/o=VelmoraRoot";
     std::vector<std::string> arguments{"-s", "-u", dirtest::facts().rootDn, "-p", "secret", "-l", url};
-    InstalledRoot installed;
-    ASSERT_EQ(installed.error(), "");
-    std::vector<std::string> before = installed.entries();
+    // A root's workspace is made in the TMPDIR the root before it set: the one whose
+    // TMPDIR must stay empty comes second.
+    InstalledRoot forcedRoot;
+    ASSERT_EQ(forcedRoot.error(), "");
+    InstalledRoot refusedRoot;
+    ASSERT_EQ(refusedRoot.error(), "");
+    std::vector<std::string> before = refusedRoot.entries();
 
-    testsupport::ChildResult refused = installed.uninstall(arguments);
+    // Both runs wait out the time limit, so they wait side by side, each with its own TMPDIR.
+    auto startRun = [](const InstalledRoot& root, std::vector<std::string> arguments) {
+        return std::async(std::launch::async, [&root, arguments] {
+            std::vector<std::string> argv{"env", "TMPDIR=" + root.temporaryDirectory(), root.program()};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            return testsupport::runCommand(argv);
+        });
+    };
+    std::future<testsupport::ChildResult> refusedRun = startRun(refusedRoot, arguments);
+    arguments.push_back("-force");
+    std::future<testsupport::ChildResult> forcedRun = startRun(forcedRoot, arguments);
+
+    testsupport::ChildResult refused = refusedRun.get();
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "ERROR: the configuration directory " + url + " did not answer in time\n");
-    EXPECT_TRUE(installed.package().calls().empty());
-    EXPECT_EQ(installed.entries(), before);
-    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+    EXPECT_TRUE(refusedRoot.package().calls().empty());
+    EXPECT_EQ(refusedRoot.entries(), before);
+    EXPECT_TRUE(fs::is_empty(refusedRoot.temporaryDirectory()));
 
-    arguments.push_back("-force");
-    testsupport::ChildResult forced = installed.uninstall(arguments);
+    testsupport::ChildResult forced = forcedRun.get();
     EXPECT_EQ(forced.exitCode, 0);
     EXPECT_THAT(forced.out, HasSubstr("Uninstallation completed."));
-    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_FALSE(fs::exists(forcedRoot.file("tools/tool.txt")));
 }
 
 TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
