@@ -18,27 +18,40 @@ function(add_test_subdirectory directory)
     set_directory_properties(PROPERTIES COMPILE_OPTIONS "${product_options}")
 endfunction()
 
-# Every <name>_test.cpp in the calling directory becomes one test program
-# linked with the given libraries. Each test case runs in a process of its own,
-# so cases that touch process-wide state (locale, log, message table) stay apart.
+# The <name>_test.cpp files of the calling directory make one test program,
+# <directory>_tests, linked with the given libraries. They are compiled a few at a
+# time in one unit, so GoogleTest's headers are read once per batch rather than
+# once per file; a file marked SKIP_UNITY_BUILD_INCLUSION is compiled alone.
+# Each test case runs in a process of its own, so cases that touch process-wide
+# state (locale, log, message table) stay apart.
 # TEST_PROPERTIES are further CTest properties of every case (not ENVIRONMENT).
 function(add_unit_tests)
     cmake_parse_arguments(ARG "" "" "LIBS;TEST_PROPERTIES" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     get_filename_component(subsystem ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-    foreach(source IN LISTS test_sources)
-        get_filename_component(name ${source} NAME_WE)
-        set(target ${subsystem}_${name})
-        add_executable(${target} ${source})
-        target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
-        gtest_discover_tests(${target}
-            DISCOVERY_MODE PRE_TEST
-            TEST_PREFIX "${subsystem}."
-            NO_PRETTY_VALUES
-            # One variable per property: a list here would be split into arguments.
-            PROPERTIES
-                ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures"
-                ENVIRONMENT_MODIFICATION "LDAPNOINIT=set:1"
-                ${ARG_TEST_PROPERTIES})
-    endforeach()
+    set(target ${subsystem}_tests)
+    add_executable(${target} ${test_sources})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
+    discover_unit_tests(${target} "${subsystem}." "" "LDAPNOINIT=set:1" ${ARG_TEST_PROPERTIES})
+endfunction()
+
+# Registers with CTest, named with the prefix, the cases of a test program that
+# the GoogleTest filter selects (every case when it is empty), with the fixtures
+# directory, the environment change and further CTest properties.
+function(discover_unit_tests target prefix filter environment_change)
+    set(filter_arguments)
+    if(filter)
+        set(filter_arguments TEST_FILTER "${filter}")
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${prefix}"
+        NO_PRETTY_VALUES
+        ${filter_arguments}
+        # One variable per property: a list here would be split into arguments.
+        PROPERTIES
+            ENVIRONMENT "FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures"
+            ENVIRONMENT_MODIFICATION "${environment_change}"
+            ${ARGN})
 endfunction()

@@ -18,7 +18,7 @@ using dialogtest::snapshotRows;
 
 namespace {
 
-const char kTooLong[] = "\nThat's way too long. Exiting.\n\n";
+const char kTooLongExit[] = "\nThat's way too long. Exiting.\n\n";
 const char kUnreadable[] = "\nCould not read your input. Exiting.\n\n";
 
 /// Starts curses, prints the prompt and reads one line; reports "text",
@@ -74,7 +74,7 @@ TEST(LineEditor, KeyScriptsGiveTextAndResult) {
 TEST(LineEditor, TheCharacterThatWouldFillTheLastByteEndsTheProgram) {
     PtyResult run = readOneLine(std::string(512, 'x') + "\r");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, kTooLong);
+    EXPECT_EQ(run.err, kTooLongExit);
     EXPECT_EQ(run.reports.count("text"), 0u);
 }
 
@@ -230,7 +230,7 @@ TEST(LineEditor, AskYesNoFifthCharacterEndsTheProgram) {
         return 0;
     }, "yesss\r");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, kTooLong);
+    EXPECT_EQ(run.err, kTooLongExit);
 }
 
 TEST(LineEditor, PretypedLineIsTakenOverAndEdited) {

@@ -49,6 +49,10 @@ const DirectoryFacts& facts() {
     return loaded;
 }
 
+std::string configUrl() {
+    return facts().url + "/" + facts().configSuffix;
+}
+
 std::string uniqueName(const std::string& prefix) {
     return prefix + "-" + std::to_string(getpid());
 }

@@ -21,6 +21,12 @@ struct DirectoryFacts {
 
 const DirectoryFacts& facts();
 
+/// The URL of the configuration suffix on the test server.
+std::string configUrl();
+
+/// A URL whose port nothing listens on.
+inline constexpr char kDeadUrl[] = "ldap://127.0.0.1:1/o=VelmoraRoot";
+
 /// A name no other test process uses at the same time.
 std::string uniqueName(const std::string& prefix);
 

@@ -15,8 +15,6 @@ namespace {
 
 using dirtest::facts;
 
-const std::string kCis = "1.3.6.1.4.1.1466.115.121.1.15";
-
 class SchemaUpdateTest : public ::testing::Test {
 protected:
     SchemaUpdateTest() {

@@ -11,8 +11,11 @@
 #include "foundation/make_directories.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
+#include "returned_text.h"
 
 namespace {
+
+using foundationtest::taken;
 
 using testsupport::readFile;
 using testsupport::TempDir;
@@ -42,12 +45,6 @@ std::ostream& operator<<(std::ostream& out, const Info& info) {
     return out << "{" << info.url << " | " << info.adminId << " | " << info.adminDomain << "}";
 }
 
-std::string taken(char* s) {
-    std::string result = s ? s : "(null)";
-    freeString(s);
-    return result;
-}
-
 Info readInfo(const TempDir& root) {
     char *url = nullptr, *adminId = nullptr, *adminDomain = nullptr;
     readConfigDirectoryInfo(root.path().c_str(), &url, &adminId, &adminDomain);
@@ -62,7 +59,7 @@ int replaceIn(const std::string& path, std::initializer_list<const char*> prefix
     return replaceConfigLines(p.data(), l.data(), path.c_str());
 }
 
-mode_t permissionsOf(const std::string& path) {
+mode_t modeOf(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
@@ -120,7 +117,7 @@ TEST(ConnectionFiles, WritingTwiceLeavesOneLineAndTheOtherLines) {
     EXPECT_EQ(readFile(root.file(LDAP_CONF)), "ConfigURL ldap://config:389/o=VelmoraRoot\r\nadmnm  cn=admin\nserver line\n");
     EXPECT_EQ(readFile(root.file(DBSWITCH_CONF)), "# comment\ndirectory default ldap://new:389/o=VelmoraRoot\n");
     EXPECT_EQ(readFile(root.file(DS_CONF)), "other: x\nAdminDomain:Example\n");
-    EXPECT_EQ(permissionsOf(root.file(LDAP_CONF)), 0640u);
+    EXPECT_EQ(modeOf(root.file(LDAP_CONF)), 0640u);
     // ConfigURL is never written, and the reader still prefers it.
     EXPECT_EQ(readInfo(root), (Info{"ldap://config:389/o=VelmoraRoot", "cn=admin", "Example"}));
 }

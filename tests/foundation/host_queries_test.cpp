@@ -11,20 +11,14 @@
 #include "support/file_text.h"
 #include "support/isolation.h"
 #include "support/temp_dir.h"
+#include "returned_text.h"
 
 namespace {
 
+using foundationtest::taken;
+using foundationtest::text;
+
 using testsupport::TempDir;
-
-std::string text(const VRString& s) {
-    return s.data() ? s.data() : "";
-}
-
-std::string taken(char* s) {
-    std::string result = s ? s : "(null)";
-    freeString(s);
-    return result;
-}
 
 /// A host whose names and resolver files are the given ones, in a child.
 struct FakeHost {

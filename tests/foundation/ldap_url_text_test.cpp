@@ -5,22 +5,19 @@
 
 #include "foundation/ldap_url_text.h"
 #include "foundation/library_memory.h"
+#include "returned_text.h"
 
 namespace {
 
-std::string taken(char* s) {
-    std::string result = s ? s : "(null)";
-    freeString(s);
-    return result;
-}
+using foundationtest::taken;
 
-struct Case {
+struct UrlCase {
     const char* input;
     const char* expected;
 };
 
-void expectAll(char* (*function)(const char*), const char* name, std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
+void expectAll(char* (*function)(const char*), const char* name, std::initializer_list<UrlCase> cases) {
+    for (const UrlCase& c : cases) {
         EXPECT_EQ(taken(function(c.input)), c.expected) << name << "(" << (c.input ? c.input : "(null)") << ")";
     }
 }

@@ -15,7 +15,7 @@ namespace {
 /// The built-in texts: those of the screens and checks, and the two server-root refusals.
 constexpr int kBuiltInTexts = 71;
 
-std::string text(const VRString& s) {
+std::string shown(const VRString& s) {
     return s.data() ? std::string(s.data(), static_cast<size_t>(s.length())) : std::string("<empty>");
 }
 
@@ -61,7 +61,7 @@ TEST(MessageTable, BuiltInTableHasItsDistinctKeys) {
 
 TEST(MessageTable, FirstLookUpFillsTheTableOnce) {
     EXPECT_TRUE(globalResource.isEmpty());
-    EXPECT_EQ(text(getMessage("Vendor")), "Tarvik");
+    EXPECT_EQ(shown(getMessage("Vendor")), "Tarvik");
     EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
     fillMessageTable(nullptr);
     EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
@@ -69,20 +69,20 @@ TEST(MessageTable, FirstLookUpFillsTheTableOnce) {
     for (const MessagePair* pair = string_table; pair->key; ++pair) {
         if (std::string(pair->key).find("welcome_text") == std::string::npos &&
             std::string(pair->key) != "dialog_selection_text1") {
-            EXPECT_EQ(text(getMessage(pair->key)), pair->text) << pair->key;
+            EXPECT_EQ(shown(getMessage(pair->key)), pair->text) << pair->key;
         }
     }
 }
 
 TEST(MessageTable, ProductNameFillsThreeTexts) {
-    EXPECT_EQ(text(getMessage("dialog_selection_text1")), "Orvane Server Products components:");
-    EXPECT_EQ(text(getMessage("DIALOG_SELECTION_TEXT1")), "Orvane Server Products components:");
-    EXPECT_EQ(text(getMessage("dialog_selection_text2")), "%s components:");
-    EXPECT_EQ(text(getMessage("dialog_selection_text3")), builtIn("dialog_selection_text3"));
+    EXPECT_EQ(shown(getMessage("dialog_selection_text1")), "Orvane Server Products components:");
+    EXPECT_EQ(shown(getMessage("DIALOG_SELECTION_TEXT1")), "Orvane Server Products components:");
+    EXPECT_EQ(shown(getMessage("dialog_selection_text2")), "%s components:");
+    EXPECT_EQ(shown(getMessage("dialog_selection_text3")), builtIn("dialog_selection_text3"));
 
-    std::string welcome = text(getMessage("dialog_welcome_text"));
+    std::string welcome = shown(getMessage("dialog_welcome_text"));
     EXPECT_EQ(welcome.substr(0, welcome.find('\n')), "Welcome to the Orvane Server Products installation program");
-    std::string qenzWelcome = text(getMessage("qenz_dialog_welcome_text"));
+    std::string qenzWelcome = shown(getMessage("qenz_dialog_welcome_text"));
     EXPECT_EQ(qenzWelcome.substr(0, qenzWelcome.find('\n')),
               "Welcome to the Orvane Server Products configuration program");
     EXPECT_EQ(welcome.find('%'), std::string::npos);
@@ -98,24 +98,24 @@ TEST(MessageTable, MessageFileReplacesAndAddsTexts) {
         "extra_key = 100% new %s\n"
         "dialog_selection_text1 = %s and %s, 50% done\n");
     EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts + 1);
-    EXPECT_EQ(text(getMessage("extra_key")), "100% new %s");
-    EXPECT_EQ(text(getMessage("dialog_ldapinfo_prompt")), "Directory URL");
+    EXPECT_EQ(shown(getMessage("extra_key")), "100% new %s");
+    EXPECT_EQ(shown(getMessage("dialog_ldapinfo_prompt")), "Directory URL");
     // Blank, backslash, n is a line break.
-    EXPECT_EQ(text(getMessage("dialog_license_prompt")), "Accept?\n Type yes.");
+    EXPECT_EQ(shown(getMessage("dialog_license_prompt")), "Accept?\n Type yes.");
     // Empty values leave the built-in texts.
-    EXPECT_EQ(text(getMessage("dialog_kvuser_prompt")), "System User");
-    EXPECT_EQ(text(getMessage("dialog_welcome_prompt")), builtIn("dialog_welcome_prompt"));
+    EXPECT_EQ(shown(getMessage("dialog_kvuser_prompt")), "System User");
+    EXPECT_EQ(shown(getMessage("dialog_welcome_prompt")), builtIn("dialog_welcome_prompt"));
     // Only the first "%s" is filled, with the name as it is; no other "%" is interpreted.
-    EXPECT_EQ(text(getMessage("dialog_selection_text1")), "Kelvix %d Suite and %s, 50% done");
-    std::string welcome = text(getMessage("dialog_welcome_text"));
+    EXPECT_EQ(shown(getMessage("dialog_selection_text1")), "Kelvix %d Suite and %s, 50% done");
+    std::string welcome = shown(getMessage("dialog_welcome_text"));
     EXPECT_EQ(welcome.substr(0, welcome.find('\n')), "Welcome to the Kelvix %d Suite installation program");
 }
 
 TEST(MessageTable, LaterOverridesLayOverEarlierOnes) {
     fillFromMessageFile("Name = First\nVendor = Someone\n");
     fillFromMessageFile("Name = Second \\n Line\n");
-    EXPECT_EQ(text(getMessage("Vendor")), "Someone");
-    EXPECT_EQ(text(getMessage("dialog_selection_text1")), "Second\n Line components:");
+    EXPECT_EQ(shown(getMessage("Vendor")), "Someone");
+    EXPECT_EQ(shown(getMessage("dialog_selection_text1")), "Second\n Line components:");
     EXPECT_EQ(globalResource.valueCount(), kBuiltInTexts);
 }
 

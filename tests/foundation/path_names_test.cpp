@@ -7,12 +7,11 @@
 
 #include "foundation/path_names.h"
 #include "support/temp_dir.h"
+#include "returned_text.h"
 
 namespace {
 
-std::string text(const VRString& s) {
-    return s.data() ? s.data() : "";
-}
+using foundationtest::text;
 
 }  // namespace
 

@@ -7,14 +7,13 @@
 #include "foundation/server_root_info.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
+#include "returned_text.h"
 
 namespace {
 
-using testsupport::TempDir;
+using foundationtest::text;
 
-std::string text(const VRString& s) {
-    return s.data() ? s.data() : "";
-}
+using testsupport::TempDir;
 
 void writeIn(const TempDir& root, const std::string& relative, const std::string& content) {
     std::string path = root.file(relative);

@@ -16,17 +16,16 @@
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/isolation.h"
+#include "returned_text.h"
 
 namespace {
+
+using foundationtest::text;
 
 using testsupport::runInChild;
 
 std::string fixture(const char* name) {
     return std::string(getenv("FIXTURES_DIR")) + "/foundation/" + name;
-}
-
-std::string text(const VRString& s) {
-    return s.data() ? s.data() : "";
 }
 
 /// Makes the fixture users and groups the system's ones (in a private mount namespace).
@@ -93,7 +92,7 @@ std::string entriesOf(const char* directory) {
     return text;
 }
 
-#define REQUIRE_NAMESPACES()                                               \
+#define REQUIRE_MOUNT_NAMESPACE()                                               \
     if (!testsupport::namespacesAvailable()) {                             \
         GTEST_SKIP() << "private mount namespaces are refused here";       \
     }
@@ -101,7 +100,7 @@ std::string entriesOf(const char* directory) {
 }  // namespace
 
 TEST(RunAsChecks, CodesAsRoot) {
-    REQUIRE_NAMESPACES();
+    REQUIRE_MOUNT_NAMESPACE();
     std::vector<UserCase> users = {
         {"root", 0},      {"0", 0},        {"nobody", 0},     {"65534", 0},          {"_apt", 0},
         {"42", 0},        {"kvnosuch", -1}, {"99999", -1},    {"", -1},              {"12ab", -1},
@@ -119,7 +118,7 @@ TEST(RunAsChecks, CodesAsRoot) {
 }
 
 TEST(RunAsChecks, CodesAsNobody) {
-    REQUIRE_NAMESPACES();
+    REQUIRE_MOUNT_NAMESPACE();
     std::vector<UserCase> users = {
         {"nobody", 0}, {"65534", 0}, {"root", -2}, {"0", -2}, {"_apt", -2}, {"kvnosuch", -1},
     };
@@ -132,7 +131,7 @@ TEST(RunAsChecks, CodesAsNobody) {
 }
 
 TEST(RunAsChecks, ProbeThatCannotBeCreatedFailsTheCheck) {
-    REQUIRE_NAMESPACES();
+    REQUIRE_MOUNT_NAMESPACE();
     auto result = runInChild([] {
         if (!useFixtureUsers() || !useEmptyTmp(MS_RDONLY)) {
             return 100;
@@ -145,7 +144,7 @@ TEST(RunAsChecks, ProbeThatCannotBeCreatedFailsTheCheck) {
 }
 
 TEST(RunAsChecks, ProbesIgnorePlantedNamesAndLeaveNothingBehind) {
-    REQUIRE_NAMESPACES();
+    REQUIRE_MOUNT_NAMESPACE();
     auto result = runInChild([] {
         if (!useFixtureUsers() || !useEmptyTmp()) {
             return 100;

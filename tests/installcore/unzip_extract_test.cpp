@@ -1,3 +1,4 @@
+#include "installed_files_fixture.h"
 #include "unzip_test_support.h"
 
 #include "support/file_text.h"
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
-#include <zlib.h>
 
 using testsupport::fileExists;
 using testsupport::readFile;
@@ -24,11 +24,9 @@ using unziptest::HookRecorder;
 
 namespace {
 
-constexpr time_t kOldTime = 981173106;  // 2001-02-03 04:05:06 UTC
+using installed::crcOf;
 
-std::string crcOf(const std::string& bytes) {
-    return std::to_string(crc32_z(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-}
+constexpr time_t kOldTime = 981173106;  // 2001-02-03 04:05:06 UTC
 
 struct stat statOf(const std::string& path) {
     struct stat st = {};

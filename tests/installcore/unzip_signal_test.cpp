@@ -14,11 +14,11 @@ using testsupport::TempDir;
 namespace {
 
 volatile sig_atomic_t installerHandlerCalls = 0;
-volatile sig_atomic_t previousHandlerCalls = 0;
+volatile sig_atomic_t earlierHandlerCalls = 0;
 int signalToRaise = 0;
 
 void installerHandler(int) { installerHandlerCalls = installerHandlerCalls + 1; }
-void previousHandler(int) { previousHandlerCalls = previousHandlerCalls + 1; }
+void earlierHandler(int) { earlierHandlerCalls = earlierHandlerCalls + 1; }
 void exitingInstallerHandler(int) { _exit(2); }
 
 int raiseDuringExtraction(const char*, void*, unsigned long, long) {
@@ -47,7 +47,7 @@ TEST(UnzipSignals, ASignalDuringExtractionReachesTheInstallersHandlerAndThePrevi
     TempDir dir;
     std::string archive = makeArchive(dir);
     struct sigaction previous = {};
-    previous.sa_handler = previousHandler;
+    previous.sa_handler = earlierHandler;
     sigaction(SIGINT, &previous, nullptr);
     signal(SIGTERM, SIG_IGN);
     struct sigaction segvBefore = {};
@@ -56,17 +56,17 @@ TEST(UnzipSignals, ASignalDuringExtractionReachesTheInstallersHandlerAndThePrevi
     UnzipHooks hooks = hooksRaising(SIGINT, installerHandler);
     EXPECT_EQ(unziptest::extract(archive, dir.file("t"), &hooks), 0);
     EXPECT_EQ(installerHandlerCalls, 1);
-    EXPECT_EQ(previousHandlerCalls, 0);
+    EXPECT_EQ(earlierHandlerCalls, 0);
 
     struct sigaction now = {};
     sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, previousHandler);
+    EXPECT_EQ(now.sa_handler, earlierHandler);
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     sigaction(SIGSEGV, nullptr, &now);
     EXPECT_EQ(now.sa_handler, segvBefore.sa_handler);
     raise(SIGINT);  // a later Control-C still reaches the installer's own handler
-    EXPECT_EQ(previousHandlerCalls, 1);
+    EXPECT_EQ(earlierHandlerCalls, 1);
 }
 
 TEST(UnzipSignals, AnInterruptEndsTheExtractionOnceTheMemberBeingWrittenIsInPlace) {

@@ -5,6 +5,8 @@
 #include "webcore/error_log.h"
 #include "webcore/pool_table.h"
 
+#include "log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+using loadbaltest::captureLog;
+using loadbaltest::logLines;
 
 class FixedPool : public PoolStats {
 public:
@@ -36,12 +41,6 @@ public:
     std::vector<std::string> calls;
     bool failing = false;
 };
-
-std::vector<std::string> logLines;
-
-void captureLog(int degree, const char* line, void*) {
-    logLines.push_back(std::to_string(degree) + " " + line);
-}
 
 struct PollCase {
     bool aggressive;

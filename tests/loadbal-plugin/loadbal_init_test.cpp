@@ -6,6 +6,8 @@
 #include "webcore/error_log.h"
 #include "webcore/pool_table.h"
 
+#include "log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,13 +16,11 @@
 
 namespace {
 
-std::vector<std::string> logLines;
+using loadbaltest::captureLog;
+using loadbaltest::logLines;
+
 std::vector<Watcher*> started;
 bool startFails = false;
-
-void captureLog(int degree, const char* line, void*) {
-    logLines.push_back(std::to_string(degree) + " " + line);
-}
 
 bool recordStart(Watcher* watcher) {
     if (startFails) {

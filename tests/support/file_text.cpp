@@ -1,5 +1,6 @@
 #include "support/file_text.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -20,6 +21,11 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 bool fileExists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+std::string fixturePath(const std::string& relative) {
+    const char* directory = getenv("FIXTURES_DIR");
+    return std::string(directory ? directory : "") + "/" + relative;
 }
 
 }  // namespace testsupport

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string fixture(const std::string& relative) {
-    return std::string(getenv("FIXTURES_DIR")) + "/webadmin-native/" + relative;
-}
-
 size_t occurrences(const std::string& text, const std::string& piece) {
     size_t count = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
@@ -36,8 +32,8 @@ class SchedulePage : public CronFixture {
 protected:
     void SetUp() override {
         CronFixture::SetUp();
-        setenv("ORBISK_ROOT", fixture("orbisk-root").c_str(), 1);
-        setenv("ADMSERV_SERVERS_DIR", fixture("servers").c_str(), 1);
+        setenv("ORBISK_ROOT", testsupport::fixturePath("webadmin-native/orbisk-root").c_str(), 1);
+        setenv("ADMSERV_SERVERS_DIR", testsupport::fixturePath("webadmin-native/servers").c_str(), 1);
         setenv("SERVER_NAMES", "one-vs", 1);
         setenv("CLASS_NAME", "vsclass1", 1);
         setenv("VS_ID", "vs1", 1);

@@ -26,13 +26,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-std::string fixture(const std::string& relative) {
-    return std::string(getenv("FIXTURES_DIR")) + "/webadmin-native/" + relative;
-}
-
 /// The CGI environment of one virtual server in tests/fixtures/webadmin-native/servers.
 void selectServer(const char* instance, const char* classId = "vsclass1", const char* vsId = "vs1") {
-    setenv("ADMSERV_SERVERS_DIR", fixture("servers").c_str(), 1);
+    setenv("ADMSERV_SERVERS_DIR", testsupport::fixturePath("webadmin-native/servers").c_str(), 1);
     setenv("SERVER_NAMES", instance, 1);
     classId ? setenv("CLASS_NAME", classId, 1) : unsetenv("CLASS_NAME");
     vsId ? setenv("VS_ID", vsId, 1) : unsetenv("VS_ID");
@@ -96,7 +92,7 @@ TEST(SearchCollections, AFileThatDoesNotParseGivesNoneAndIsReported) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(collections(), std::vector<std::string>{"(none)"}) << instance;
         std::string reported = testing::internal::GetCapturedStderr();
-        EXPECT_NE(reported.find("srchutil::getVSNode: Error parsing " + fixture("servers/") + instance + "/server.xml: "),
+        EXPECT_NE(reported.find("srchutil::getVSNode: Error parsing " + testsupport::fixturePath("webadmin-native/servers/") + instance + "/server.xml: "),
                   std::string::npos)
             << reported;
     }
@@ -152,7 +148,7 @@ void plantServer(const testsupport::TempDir& dir, const std::string& name, int p
     mkdir(dir.file("servers").c_str(), 0755);
     ASSERT_EQ(mkdir(dir.file("servers/" + name).c_str(), 0755), 0);
     for (const char* file : {"server.xml", "server.dtd"}) {
-        std::string text = testsupport::readFile(fixture("hostile-xml/" + name + "/" + file));
+        std::string text = testsupport::readFile(testsupport::fixturePath("webadmin-native/hostile-xml/" + name + "/" + file));
         for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@DIR@", dir.path()},
                                           std::pair<std::string, std::string>{"@PORT@", std::to_string(port)}}) {
             for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
@@ -282,7 +278,7 @@ TEST(DirectoryMapping, EnabledWebApplications) {
 }
 
 TEST(DirectoryMapping, NameTranslationsOfTheDefaultObject) {
-    setenv("ADMSERV_OBJ_CONF", fixture("obj-conf/mappings.conf").c_str(), 1);
+    setenv("ADMSERV_OBJ_CONF", testsupport::fixturePath("webadmin-native/obj-conf/mappings.conf").c_str(), 1);
     SimpleStringHash table;
     grab_dirmapping_from_objconf(&table);
     EXPECT_EQ(table.count(), 4u);
@@ -297,7 +293,7 @@ TEST(DirectoryMapping, NameTranslationsOfTheDefaultObject) {
 }
 
 TEST(DirectoryMapping, TheObjectConfigurationWinsOverAWebApplication) {
-    setenv("ADMSERV_OBJ_CONF", fixture("obj-conf/mappings.conf").c_str(), 1);
+    setenv("ADMSERV_OBJ_CONF", testsupport::fixturePath("webadmin-native/obj-conf/mappings.conf").c_str(), 1);
     selectServer("one-vs");
     SimpleStringHash table;
     get_dirmapping_for_vs(&table);
@@ -305,7 +301,7 @@ TEST(DirectoryMapping, TheObjectConfigurationWinsOverAWebApplication) {
 }
 
 TEST(DirectoryMapping, DocumentRootFromTheVirtualServer) {
-    setenv("ADMSERV_OBJ_CONF", fixture("obj-conf/docroot-variable.conf").c_str(), 1);
+    setenv("ADMSERV_OBJ_CONF", testsupport::fixturePath("webadmin-native/obj-conf/docroot-variable.conf").c_str(), 1);
     selectServer("one-vs");
     SimpleStringHash table;
     grab_dirmapping_from_objconf(&table);
@@ -314,7 +310,7 @@ TEST(DirectoryMapping, DocumentRootFromTheVirtualServer) {
 }
 
 TEST(DirectoryMapping, WithoutAnObjectConfigurationNothing) {
-    setenv("ADMSERV_OBJ_CONF", fixture("obj-conf/absent.conf").c_str(), 1);
+    setenv("ADMSERV_OBJ_CONF", testsupport::fixturePath("webadmin-native/obj-conf/absent.conf").c_str(), 1);
     SimpleStringHash table;
     grab_dirmapping_from_objconf(&table);
     EXPECT_EQ(table.count(), 0u);

@@ -17,7 +17,9 @@
 using dialogtest::PtyChild;
 using dialogtest::PtyResult;
 using dialogtest::runInPty;
+using dirtest::configUrl;
 using dirtest::facts;
+using dirtest::kDeadUrl;
 
 namespace {
 
@@ -26,12 +28,6 @@ struct ProgramChecks {
     int needsUserDirectory = 0;
     std::string detectedUrl;  ///< empty: the user directory is not found
 } checks;
-
-const char kDeadUrl[] = "ldap://127.0.0.1:1/o=VelmoraRoot";
-
-std::string configUrl() {
-    return facts().url + "/" + facts().configSuffix;
-}
 
 std::string userUrl() {
     return facts().url + "/" + facts().userSuffix;

@@ -6,18 +6,9 @@
 #include "directory_server.h"
 #include "installcore/setup_session.h"
 
+using dirtest::configUrl;
 using dirtest::facts;
-
-namespace {
-
-std::string configUrl() {
-    return facts().url + "/" + facts().configSuffix;
-}
-
-/// A port on which nothing listens.
-const char kDeadUrl[] = "ldap://127.0.0.1:1/o=VelmoraRoot";
-
-}  // namespace
+using dirtest::kDeadUrl;
 
 TEST(SetupSessionLdap, UrlCheckNamesWhatIsWrong) {
     struct Case {
