@@ -32,6 +32,9 @@ function(add_unit_tests)
     set(target ${subsystem}_tests)
     add_executable(${target} ${test_sources})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a unit the files are included like headers, and GCC would warn of every
+    # TEST_F whose fixture is in an anonymous namespace.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock)
     discover_unit_tests(${target} "${subsystem}." "" "LDAPNOINIT=set:1" ${ARG_TEST_PROPERTIES})
 endfunction()

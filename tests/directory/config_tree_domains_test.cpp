@@ -40,11 +40,18 @@ TEST(FirstAdminDomain, GivesTheDecodedOuValueOfADomainBelowTheRoot) {
 
     for (const char* user : {facts().rootDn.c_str(), static_cast<const char*>(nullptr)}) {
         const char* password = user ? facts().rootPassword.c_str() : nullptr;
-        LibraryText first{firstAdminDomain(facts().url.c_str(), user, password)};
-        ASSERT_NE(first.text, nullptr);
-        // Whichever domain the server lists first, its value names it again.
-        std::string found = makeRdn("ou", first.text) + "," + facts().configSuffix;
-        EXPECT_FALSE(server.read(found).empty()) << found;
+        // Whichever domain the server lists first, its value names it again. Another
+        // test's domain may go between the listing and the read: a few listings tell
+        // that apart from a value that names nothing.
+        std::string found;
+        bool named = false;
+        for (int listing = 0; listing < 5 && !named; ++listing) {
+            LibraryText first{firstAdminDomain(facts().url.c_str(), user, password)};
+            ASSERT_NE(first.text, nullptr);
+            found = makeRdn("ou", first.text) + "," + facts().configSuffix;
+            named = !server.read(found).empty();
+        }
+        EXPECT_TRUE(named) << found;
     }
     server.removeTree(dn);
 }
