@@ -413,6 +413,11 @@ TEST(SetupSilent, AnInterruptDuringTheExtractionEndsTheRunWithStatus2AndRemovesT
         std::string script = workspace.writeSilentScript();
         SetupProcess setup(workspace, {"-s", "-f", script, "-i", package.path()});
         ASSERT_TRUE(setup.waitForOutput("Extracting Fixture Tools ..."));
+        // Some member has landed, so the file log has something to keep.
+        ASSERT_TRUE(setupprogram::waitUntil([&] {
+            std::error_code error;
+            return !fs::is_empty(workspace.root() + "/tools/many", error) && !error;
+        }));
         setup.signal(signalNumber);
         RunResult result = setup.finish();
 
