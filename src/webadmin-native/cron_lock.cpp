@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/file_handles.h"
 #include "webcore/cron_conf.h"
@@ -19,7 +19,7 @@ struct Holding {
     std::recursive_mutex thread;
     int holds = 0;
     bool forEditing = false;
-    UniqueFd lockFile;
+    UniqueFd lock;
 };
 
 /// Never destroyed, so a hold at exit finds it still there.
@@ -28,27 +28,29 @@ Holding& holding() {
     return *state;
 }
 
-/// The lock file in the server root; empty without one (nothing is locked then).
-std::string lockPath() {
+/// The server root; empty without one (nothing is locked then). Its directory
+/// is locked rather than a file in it: a file can be removed while held, and
+/// the next editor would then lock a new file beside the holder.
+std::string serverRoot() {
     const char* root = getenv("ORBISK_ROOT");
-    return root && *root ? std::string(root) + "/searchcron.lock" : std::string();
+    return root && *root ? std::string(root) : std::string();
 }
 
-/// The lock file opened with flags and locked with operation; none when it
-/// cannot be opened, is no regular file or cannot be locked.
-UniqueFd lockedFile(const std::string& path, int flags, int operation) {
-    UniqueFd file(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat status;
-    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+/// The directory at path, opened and locked with operation; none when it
+/// cannot be opened or locked, or for an edit (LOCK_EX) when this process may
+/// not write it.
+UniqueFd lockedDirectory(const std::string& path, int operation) {
+    UniqueFd directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || (operation == LOCK_EX && faccessat(directory.get(), ".", W_OK, AT_EACCESS) != 0)) {
         return UniqueFd();
     }
     int result;
-    while ((result = flock(file.get(), operation)) != 0 && errno == EINTR) {
+    while ((result = flock(directory.get(), operation)) != 0 && errno == EINTR) {
     }
-    return result == 0 ? std::move(file) : UniqueFd();
+    return result == 0 ? std::move(directory) : UniqueFd();
 }
 
-/// Takes the thread's mutex and, for a first hold, the lock file and the
+/// Takes the thread's mutex and, for a first hold, the lock and the
 /// configuration; false (nothing held) as holdCronForEditing says.
 bool hold(bool forEditing) {
     Holding& state = holding();
@@ -61,10 +63,10 @@ bool hold(bool forEditing) {
         ++state.holds;
         return true;
     }
-    std::string path = lockPath();
+    std::string path = serverRoot();
     if (!path.empty()) {
-        state.lockFile = forEditing ? lockedFile(path, O_RDWR | O_CREAT, LOCK_EX) : lockedFile(path, O_RDONLY, LOCK_SH);
-        if (forEditing && !state.lockFile.valid()) {
+        state.lock = lockedDirectory(path, forEditing ? LOCK_EX : LOCK_SH);
+        if (forEditing && !state.lock.valid()) {
             state.thread.unlock();
             return false;
         }
@@ -90,7 +92,7 @@ void releaseCron() {
     Holding& state = holding();
     if (--state.holds == 0) {
         https_cron_conf_free();
-        state.lockFile.reset();
+        state.lock.reset();
     }
     state.thread.unlock();
 }

@@ -217,22 +217,15 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
 TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
     writeJobs({"docsReindex_1", "docsUpdate_2"});
     std::string before = cronText();
-    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     const struct {
         const char* what;
-        bool lockFileOfRoot;
+        mode_t rootMode;
     } cases[] = {
-        {"no lock file, in a directory the reader cannot write", false},
-        {"a lock file only its owner may open", true},
+        {"a server root the reader cannot write", 0755},
+        {"a server root the reader cannot open, so not lock", 0711},
     };
     for (const auto& c : cases) {
-        if (c.lockFileOfRoot) {
-            CronBase editor;
-            ASSERT_EQ(editor.removeCronEntry("none", "Reindex"), 0);
-            struct stat status;
-            ASSERT_EQ(stat(lockPath().c_str(), &status), 0) << c.what;
-            ASSERT_EQ(status.st_mode & 07777, 0600u) << c.what;
-        }
+        ASSERT_EQ(chmod(dir_.path().c_str(), c.rootMode), 0) << c.what;
         auto result = testsupport::runInChild([] {
             if (!testsupport::becomeNobody()) {
                 return 9;
@@ -257,11 +250,10 @@ TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
 TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     writeJobs({"docsReindex_1"});
     CronBase editor;
-    ASSERT_EQ(editor.removeCronEntry("none", "Reindex"), 0);  // makes the lock file
     // Another process may take the lock only as the holder allows: shared (S) or exclusive (E).
     auto othersMay = [this] {
         return testsupport::runInChild([this] {
-            UniqueFd file(open(lockPath().c_str(), O_RDONLY | O_CLOEXEC));
+            UniqueFd file(open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             bool shared = file.valid() && flock(file.get(), LOCK_SH | LOCK_NB) == 0;
             bool exclusive = file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
             printf("%s%s", shared ? "S" : "", exclusive ? "E" : "");
