@@ -1,11 +1,13 @@
 #include "webadmin-native/cron_lock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
@@ -36,18 +38,33 @@ std::string serverRoot() {
     return root && *root ? std::string(root) : std::string();
 }
 
+/// How long a hold waits for the lock. An editor holds it for one load and
+/// one write, but anyone who may open the server root can take it too: past
+/// this, an edit is refused and a read goes on without the lock.
+constexpr std::chrono::seconds LOCK_WAIT(10);
+constexpr std::chrono::milliseconds LOCK_RETRY(2);
+
+/// Takes the lock with operation on fd, waiting at most LOCK_WAIT.
+bool lockWithinWait(int fd, int operation) {
+    auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+    while (flock(fd, operation | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(LOCK_RETRY);
+    }
+    return true;
+}
+
 /// The directory at path, opened and locked with operation; none when it
-/// cannot be opened or locked, or for an edit (LOCK_EX) when this process may
-/// not write it.
+/// cannot be opened or locked in time, or for an edit (LOCK_EX) when this
+/// process may not write it.
 UniqueFd lockedDirectory(const std::string& path, int operation) {
     UniqueFd directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || (operation == LOCK_EX && faccessat(directory.get(), ".", W_OK, AT_EACCESS) != 0)) {
         return UniqueFd();
     }
-    int result;
-    while ((result = flock(directory.get(), operation)) != 0 && errno == EINTR) {
-    }
-    return result == 0 ? std::move(directory) : UniqueFd();
+    return lockWithinWait(directory.get(), operation) ? std::move(directory) : UniqueFd();
 }
 
 /// Takes the thread's mutex and, for a first hold, the lock and the

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -266,6 +267,41 @@ TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     EXPECT_EQ(othersMay(), "S");
     reader.free_cron_objs(list);
     EXPECT_EQ(othersMay(), "SE");
+}
+
+TEST_F(CronJobs, ALockAnotherUserHoldsRefusesEditsInTimeAndLetsReadsGoOn) {
+    writeJobs({"docsReindex_1"});
+    std::string before = cronText();
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        UniqueFd root(testsupport::becomeNobody() ? open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY) : -1);
+        if (!root.valid() || flock(root.get(), LOCK_EX) != 0 || write(ready[1], "x", 1) != 1) {
+            _exit(1);
+        }
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    CronBase cron;
+    placeCron(cron);
+    char time[] = "01:00";
+    char pattern[] = "";
+    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -8);
+    EXPECT_EQ(cronText(), before);
+    EXPECT_EQ(jobNames(cron, "docs"), std::vector<std::string>{"docsReindex_1"});
+    kill(holder, SIGKILL);
+    int exitCode = -1;
+    int signal = 0;
+    testsupport::waitForChild(holder, exitCode, signal);
+    EXPECT_EQ(signal, SIGKILL);
 }
 
 TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
