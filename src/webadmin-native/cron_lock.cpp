@@ -1,12 +1,14 @@
 #include "webadmin-native/cron_lock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "foundation/file_handles.h"
 #include "webcore/cron_conf.h"
@@ -19,7 +21,7 @@ struct Holding {
     std::recursive_mutex thread;
     int holds = 0;
     bool forEditing = false;
-    UniqueFd lockFile;
+    UniqueFd lock;
 };
 
 /// Never destroyed, so a hold at exit finds it still there.
@@ -28,27 +30,44 @@ Holding& holding() {
     return *state;
 }
 
-/// The lock file in the server root; empty without one (nothing is locked then).
-std::string lockPath() {
+/// The server root; empty without one (nothing is locked then). Its directory
+/// is locked rather than a file in it: a file can be removed while held, and
+/// the next editor would then lock a new file beside the holder.
+std::string serverRoot() {
     const char* root = getenv("ORBISK_ROOT");
-    return root && *root ? std::string(root) + "/searchcron.lock" : std::string();
+    return root && *root ? std::string(root) : std::string();
 }
 
-/// The lock file opened with flags and locked with operation; none when it
-/// cannot be opened, is no regular file or cannot be locked.
-UniqueFd lockedFile(const std::string& path, int flags, int operation) {
-    UniqueFd file(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat status;
-    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+/// How long a hold waits for the lock. An editor holds it for one load and
+/// one write, but anyone who may open the server root can take it too: past
+/// this, an edit is refused and a read goes on without the lock.
+constexpr std::chrono::seconds LOCK_WAIT(10);
+constexpr std::chrono::milliseconds LOCK_RETRY(2);
+
+/// Takes the lock with operation on fd, waiting at most LOCK_WAIT.
+bool lockWithinWait(int fd, int operation) {
+    auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+    while (flock(fd, operation | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(LOCK_RETRY);
+    }
+    return true;
+}
+
+/// The directory at path, opened and locked with operation; none when it
+/// cannot be opened or locked in time, or for an edit (LOCK_EX) when this
+/// process may not write it.
+UniqueFd lockedDirectory(const std::string& path, int operation) {
+    UniqueFd directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || (operation == LOCK_EX && faccessat(directory.get(), ".", W_OK, AT_EACCESS) != 0)) {
         return UniqueFd();
     }
-    int result;
-    while ((result = flock(file.get(), operation)) != 0 && errno == EINTR) {
-    }
-    return result == 0 ? std::move(file) : UniqueFd();
+    return lockWithinWait(directory.get(), operation) ? std::move(directory) : UniqueFd();
 }
 
-/// Takes the thread's mutex and, for a first hold, the lock file and the
+/// Takes the thread's mutex and, for a first hold, the lock and the
 /// configuration; false (nothing held) as holdCronForEditing says.
 bool hold(bool forEditing) {
     Holding& state = holding();
@@ -61,10 +80,10 @@ bool hold(bool forEditing) {
         ++state.holds;
         return true;
     }
-    std::string path = lockPath();
+    std::string path = serverRoot();
     if (!path.empty()) {
-        state.lockFile = forEditing ? lockedFile(path, O_RDWR | O_CREAT, LOCK_EX) : lockedFile(path, O_RDONLY, LOCK_SH);
-        if (forEditing && !state.lockFile.valid()) {
+        state.lock = lockedDirectory(path, forEditing ? LOCK_EX : LOCK_SH);
+        if (forEditing && !state.lock.valid()) {
             state.thread.unlock();
             return false;
         }
@@ -90,7 +109,7 @@ void releaseCron() {
     Holding& state = holding();
     if (--state.holds == 0) {
         https_cron_conf_free();
-        state.lockFile.reset();
+        state.lock.reset();
     }
     state.thread.unlock();
 }

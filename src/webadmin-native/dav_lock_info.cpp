@@ -1,13 +1,12 @@
 #include "webadmin-native/dav_lock_info.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "webadmin-native/dav_lock_line.h"
 #include "webdav/dav_admin_locks.h"
 
 time_t (*lockInfoClock)() = [] { return time(nullptr); };
@@ -30,42 +29,6 @@ void freeLines(char** lines) {
         free(*line);
     }
     free(lines);
-}
-
-/// The value with the field separator written as in a URL ("%7C"), so a value
-/// taken from a client never adds or changes a field of the line.
-std::string fieldValue(const char* value) {
-    std::string escaped;
-    for (const char* c = value; *c; ++c) {
-        escaped += *c == '|' ? std::string("%7C") : std::string(1, *c);
-    }
-    return escaped;
-}
-
-/// Seconds from now to the expiry, negative once passed; times too far apart
-/// for a long give its most negative or largest value.
-long secondsLeft(int64_t expiry, time_t now) {
-    long left;
-    if (__builtin_sub_overflow(expiry, static_cast<int64_t>(now), &left)) {
-        return expiry < 0 ? LONG_MIN : LONG_MAX;
-    }
-    return left;
-}
-
-/// "url=...|owner=...|lockscope=...|timeout=...|opaquelocktoken=..." for one lock.
-std::string lockLine(const orws_dav_lock& lock, time_t now) {
-    std::string line = "url=" + fieldValue(lock.url ? lock.url : "");
-    line += "|owner=" + fieldValue(lock.owner ? lock.owner : "-");
-    line += std::string("|lockscope=") + (lock.scope == 0 || lock.scope == 1 ? "Exclusive" : "Shared");
-    line += "|timeout=";
-    line += lock.expiry == 0 ? std::string("DOES NOT EXPIRE") : std::to_string(secondsLeft(lock.expiry, now));
-    line += "|opaquelocktoken=";
-    if (lock.token) {
-        char token[ORWS_DAV_LOCKTOKEN_TEXT_SIZE];
-        orws_dav_admin_format_locktoken(token, lock.token);
-        line += token;
-    }
-    return line;
 }
 
 }  // namespace

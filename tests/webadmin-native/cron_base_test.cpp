@@ -1,3 +1,4 @@
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -217,22 +218,15 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
 TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
     writeJobs({"docsReindex_1", "docsUpdate_2"});
     std::string before = cronText();
-    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     const struct {
         const char* what;
-        bool lockFileOfRoot;
+        mode_t rootMode;
     } cases[] = {
-        {"no lock file, in a directory the reader cannot write", false},
-        {"a lock file only its owner may open", true},
+        {"a server root the reader cannot write", 0755},
+        {"a server root the reader cannot open, so not lock", 0711},
     };
     for (const auto& c : cases) {
-        if (c.lockFileOfRoot) {
-            CronBase editor;
-            ASSERT_EQ(editor.removeCronEntry("none", "Reindex"), 0);
-            struct stat status;
-            ASSERT_EQ(stat(lockPath().c_str(), &status), 0) << c.what;
-            ASSERT_EQ(status.st_mode & 07777, 0600u) << c.what;
-        }
+        ASSERT_EQ(chmod(dir_.path().c_str(), c.rootMode), 0) << c.what;
         auto result = testsupport::runInChild([] {
             if (!testsupport::becomeNobody()) {
                 return 9;
@@ -257,11 +251,10 @@ TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
 TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     writeJobs({"docsReindex_1"});
     CronBase editor;
-    ASSERT_EQ(editor.removeCronEntry("none", "Reindex"), 0);  // makes the lock file
     // Another process may take the lock only as the holder allows: shared (S) or exclusive (E).
     auto othersMay = [this] {
         return testsupport::runInChild([this] {
-            UniqueFd file(open(lockPath().c_str(), O_RDONLY | O_CLOEXEC));
+            UniqueFd file(open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             bool shared = file.valid() && flock(file.get(), LOCK_SH | LOCK_NB) == 0;
             bool exclusive = file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
             printf("%s%s", shared ? "S" : "", exclusive ? "E" : "");
@@ -274,6 +267,41 @@ TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     EXPECT_EQ(othersMay(), "S");
     reader.free_cron_objs(list);
     EXPECT_EQ(othersMay(), "SE");
+}
+
+TEST_F(CronJobs, ALockAnotherUserHoldsRefusesEditsInTimeAndLetsReadsGoOn) {
+    writeJobs({"docsReindex_1"});
+    std::string before = cronText();
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        UniqueFd root(testsupport::becomeNobody() ? open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY) : -1);
+        if (!root.valid() || flock(root.get(), LOCK_EX) != 0 || write(ready[1], "x", 1) != 1) {
+            _exit(1);
+        }
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    CronBase cron;
+    placeCron(cron);
+    char time[] = "01:00";
+    char pattern[] = "";
+    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -8);
+    EXPECT_EQ(cronText(), before);
+    EXPECT_EQ(jobNames(cron, "docs"), std::vector<std::string>{"docsReindex_1"});
+    kill(holder, SIGKILL);
+    int exitCode = -1;
+    int signal = 0;
+    testsupport::waitForChild(holder, exitCode, signal);
+    EXPECT_EQ(signal, SIGKILL);
 }
 
 TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {

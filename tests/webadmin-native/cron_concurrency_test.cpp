@@ -1,5 +1,6 @@
 // Editors in several threads and processes at once lose no job; run under
 // ThreadSanitizer too.
+#include <atomic>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -20,12 +21,12 @@ constexpr int JOBS_EACH = 10;
 
 using CronConcurrency = CronFixture;
 
-/// Adds JOBS_EACH new jobs of the collection; the number of failures.
-int addJobs(const std::string& collection) {
+/// Adds count new jobs of the collection; the number of failures.
+int addJobs(const std::string& collection, int count = JOBS_EACH) {
     int failures = 0;
     CronBase cron;
     placeCron(cron);
-    for (int i = 0; i < JOBS_EACH; ++i) {
+    for (int i = 0; i < count; ++i) {
         char time[] = "04:00";
         char pattern[] = "*.html";
         failures += cron.editCronEntry(collection.c_str(), i % 2 ? "Reindex" : "Update", time, 1, pattern, "UTF-8",
@@ -78,6 +79,37 @@ TEST_F(CronConcurrency, ProcessesLoseNoEdit) {
     }
     CronBase cron;
     EXPECT_EQ(jobNames(cron, "docs").size(), static_cast<size_t>(EDITORS * JOBS_EACH));
+}
+
+TEST_F(CronConcurrency, ProcessesLoseNoEditWhileTheLockFileIsRemoved) {
+    constexpr int JOBS_PER_EDITOR = 60;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            _exit(addJobs("docs", JOBS_PER_EDITOR) == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    // Removes the lock file editors once used, again and again while they run, whoever holds it.
+    std::atomic<bool> editorsDone{false};
+    std::thread remover([this, &editorsDone] {
+        for (int round = 0; round < 1000000 && !editorsDone; ++round) {
+            unlink(lockPath().c_str());
+            usleep(100);
+        }
+    });
+    for (pid_t pid : children) {
+        int exitCode = -1;
+        int signal = 0;
+        testsupport::waitForChild(pid, exitCode, signal);
+        EXPECT_EQ(exitCode, 0);
+    }
+    editorsDone = true;
+    remover.join();
+    CronBase cron;
+    EXPECT_EQ(jobNames(cron, "docs").size(), static_cast<size_t>(2 * JOBS_PER_EDITOR));
 }
 
 }  // namespace

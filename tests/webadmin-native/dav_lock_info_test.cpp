@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "webadmin-native/dav_lock_info.h"
+#include "webadmin-native/dav_lock_line.h"
 
 namespace {
 
@@ -66,6 +69,60 @@ TEST(LockLines, ValuesNeverAddOrChangeFields) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "url=/a%7Clockscope=Shared%7Ctimeout=DOES NOT EXPIRE%7Copaquelocktoken=forged|owner=-"
                         "|lockscope=Exclusive|timeout=DOES NOT EXPIRE|opaquelocktoken=");
+}
+
+/// The value with every "%XX" turned back into its byte, as a reader of the lines decodes it.
+std::string percentDecoded(const std::string& value) {
+    std::string decoded;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size() && isxdigit(static_cast<unsigned char>(value[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(value[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += value[i];
+        }
+    }
+    return decoded;
+}
+
+TEST(LockLines, EachValueReadsBackAsItWas) {
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"eve|x", "eve%7Cx"},
+        {"eve%7Cx", "eve%257Cx"},
+        {"eve%", "eve%25"},
+        {"a\rb", "a%0Db"},
+        {"a\x1b[2Jb", "a%1B[2Jb"},
+        {"a\nurl=/b", "a%0Aurl=/b"},
+        {"a\x7f\tb", "a%7F%09b"},
+        {"caf\xC3\xA9 b+c", "caf\xC3\xA9 b+c"},
+    };
+    std::set<std::string> lines;
+    for (const auto& c : cases) {
+        for (bool inUrl : {false, true}) {
+            orws_dav_lock lock{};
+            lock.url = const_cast<char*>(inUrl ? c.value : "/a");
+            lock.owner = const_cast<char*>(inUrl ? "o" : c.value);
+            std::string line = lockLine(lock, NOW);
+            std::vector<std::string> fields;
+            for (size_t start = 0;;) {
+                size_t bar = line.find('|', start);
+                fields.push_back(line.substr(start, bar - start));
+                if (bar == std::string::npos) {
+                    break;
+                }
+                start = bar + 1;
+            }
+            ASSERT_EQ(fields.size(), 5u) << line;
+            const std::string& field = fields[inUrl ? 0 : 1];
+            EXPECT_EQ(field, std::string(inUrl ? "url=" : "owner=") + c.written);
+            EXPECT_EQ(percentDecoded(field.substr(field.find('=') + 1)), c.value);
+            EXPECT_TRUE(lines.insert(line).second) << line;
+        }
+    }
 }
 
 TEST(LockLines, TimeoutsAtTheEndsOfTheClock) {

@@ -178,6 +178,32 @@ TEST_F(JniBridge, LockLines) {
     expectNoJniWarnings(run);
 }
 
+TEST_F(JniBridge, LockLinesOfAwkwardOwnersStayApart) {
+    const struct {
+        const char* owner;
+        const char* written;
+    } cases[] = {
+        {"eve|x", "eve%7Cx"},
+        {"eve%7Cx", "eve%257Cx"},
+        {"a\rb", "a%0Db"},
+        {"a\x1b[2Jb", "a%1B[2Jb"},
+        {"a\x7f" "b", "a%7Fb"},
+    };
+    std::string database;
+    std::string expected;
+    for (const auto& c : cases) {
+        database += std::string("/dav/e\t0\t0\t\t") + c.owner + "\n";
+        expected += std::string("=url=/dav/e|owner=") + c.written +
+                    "|lockscope=Exclusive|timeout=DOES NOT EXPIRE|opaquelocktoken=\n";
+    }
+    const std::string db = dir_.file("locks.db");
+    ASSERT_TRUE(writeFile(db, database));
+    JvmRun run = runJava("getNativeLockInfo\t" + db + "\t/dav/e\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    expectNoJniWarnings(run);
+}
+
 TEST_F(JniBridge, ExpireLocksAndManyThreads) {
     const std::string db = dir_.file("locks.db");
     ASSERT_TRUE(writeFile(db, "/dav/a\t0\t0\t00112233445566778899aabbccddeeff\talice\n"
