@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,76 +12,11 @@
 #include "foundation/file_handles.h"
 #include "foundation/user_queries.h"
 #include "web-preinstall/install_messages.h"
+#include "web-preinstall/install_owner_walk.h"
 
 namespace {
 
-constexpr size_t LONGEST_ENTRY_NAME = 128;
 constexpr char OWNER_PROBE[] = "trychown";
-
-/// The first change that failed in a walk.
-struct TreeFailure {
-    std::string path;
-    int error = 0;
-};
-
-void noteFailure(TreeFailure& failure, const std::string& path) {
-    if (failure.error == 0) {
-        failure.path = path;
-        failure.error = errno;
-    }
-}
-
-void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, bool descend,
-             TreeFailure& failure);
-
-/// Gives every entry of the open directory, depth first; entries with longer
-/// names than LONGEST_ENTRY_NAME are left alone.
-void chownEntries(int directory, const std::string& path, uid_t uid, gid_t gid, TreeFailure& failure) {
-    UniqueDir stream(fdopendir(directory));
-    if (!stream.get()) {
-        close(directory);
-        noteFailure(failure, path);
-        return;
-    }
-    while (const struct dirent* entry = readdir(stream.get())) {
-        const char* name = entry->d_name;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || strlen(name) > LONGEST_ENTRY_NAME) {
-            continue;
-        }
-        chownAt(dirfd(stream.get()), name, path + "/" + name, uid, gid, true, failure);
-    }
-}
-
-/// Gives name below parent, and with descend everything below it when it is a
-/// directory. The entry is opened without following a link and changed through
-/// that handle, so a link is changed itself and nothing swapped in meanwhile is
-/// changed instead. Anything but a directory with more than one link is left
-/// alone: another of its names may lie outside the tree.
-void chownAt(int parent, const char* name, const std::string& path, uid_t uid, gid_t gid, bool descend,
-             TreeFailure& failure) {
-    UniqueFd entry(openat(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
-    if (!entry.valid() || fstat(entry.get(), &status) != 0) {
-        noteFailure(failure, path);
-        return;
-    }
-    if (!S_ISDIR(status.st_mode) && status.st_nlink > 1) {
-        errno = EMLINK;
-        noteFailure(failure, path);
-        return;
-    }
-    if (S_ISDIR(status.st_mode) && descend) {
-        int directory = openat(entry.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0) {
-            noteFailure(failure, path);
-        } else {
-            chownEntries(directory, path, uid, gid, failure);
-        }
-    }
-    if (fchownat(entry.get(), "", uid, gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
-        noteFailure(failure, path);
-    }
-}
 
 /// The directory holding the last component of the path, reached from "/" (or
 /// the working directory for a relative path) one component at a time without
@@ -122,7 +56,7 @@ int chownPath(const char* path, uid_t uid, gid_t gid, bool descend, TreeFailure&
         noteFailure(failure, top);
         return -1;
     }
-    chownAt(parent.get(), name.c_str(), top, uid, gid, descend, failure);
+    chownEntryAt(parent.get(), name.c_str(), top, uid, gid, descend, failure);
     return failure.error == 0 ? 0 : -1;
 }
 

@@ -63,7 +63,7 @@ void startNspr() {
 }
 
 /// The writer reads every record the header counts: they must all lie
-/// within the file, or it would read past the mapping.
+/// within the snapshot, or it would read past its end.
 bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
     stats_file_header header;
     if (size < sizeof header) {
@@ -75,11 +75,58 @@ bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
     return claimed <= size;
 }
 
-/// Opens an existing file for rewriting, never creating it nor following a
-/// final link; says so on standard output when it cannot.
+/// A private copy of the first *size bytes of the file, in memory that
+/// callers release with munmap; the web server may truncate or rewrite the
+/// file meanwhile without harm. A file that shrank gives the bytes that were
+/// there, and *size says how many; NULL when none could be read.
+void* readSnapshot(int file, size_t* size) {
+    void* copy = mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED) {
+        return nullptr;
+    }
+    size_t done = 0;
+    while (done < *size) {
+        ssize_t got = pread(file, static_cast<char*>(copy) + done, *size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    if (done < *size) {
+        int error = errno;
+        void* shrunk = done == 0 ? MAP_FAILED : mremap(copy, *size, done, 0);
+        if (shrunk == MAP_FAILED) {
+            munmap(copy, *size);
+            errno = error;
+            return nullptr;
+        }
+        *size = done;
+    }
+    mprotect(copy, *size, PROT_READ);
+    return copy;
+}
+
+/// An existing regular file open for rewriting, never created nor reached
+/// through a final link; anything else (a FIFO no one reads) is refused
+/// before it can make the caller wait.
+UniqueFd openRegularForRewrite(const char* path) {
+    UniqueFd opened(open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status;
+    if (!opened || fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(opened.get(), F_SETFL, fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        return UniqueFd();
+    }
+    return opened;
+}
+
+/// Opens an existing regular file for rewriting; says so on standard output
+/// when it cannot.
 PRFileDesc* openForRewrite(const char* path) {
     startNspr();
-    UniqueFd opened(open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd opened = openRegularForRewrite(path);
     PRFileDesc* file = opened ? PR_ImportFile(opened.get()) : nullptr;
     if (file) {
         opened.release();
@@ -95,23 +142,28 @@ PRFileDesc* openForRewrite(const char* path) {
 void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
     char path[STATS_PATH_SIZE];
     INTutil_snprintf(path, sizeof path, "%s/zktstats.%s", dir, instance);
-    void* mapping = nullptr;
-    UniqueFd file(open(path, O_RDONLY | O_CLOEXEC));
+    void* snapshot = nullptr;
+    const char* problem = nullptr;
+    UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status;
-    if (file && fstat(file.get(), &status) == 0 && status.st_size > 0) {
-        *size = static_cast<size_t>(status.st_size);
-        mapping = mmap(nullptr, *size, PROT_READ, MAP_SHARED, file.get(), 0);
+    if (file && fstat(file.get(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) {
+            problem = "not a regular file";
+        } else if (status.st_size > 0) {
+            *size = static_cast<size_t>(status.st_size);
+            snapshot = readSnapshot(file.get(), size);
+        }
     }
-    if (!mapping || mapping == MAP_FAILED) {
-        fprintf(stderr, "Error accessing %s (%s)\n", path, strerror(errno));
+    if (!snapshot) {
+        fprintf(stderr, "Error accessing %s (%s)\n", path, problem ? problem : strerror(errno));
         return nullptr;
     }
-    if (!holdsWhatItsHeaderClaims(mapping, *size)) {
-        munmap(mapping, *size);
+    if (!holdsWhatItsHeaderClaims(snapshot, *size)) {
+        munmap(snapshot, *size);
         fprintf(stderr, "Error accessing %s (shorter than its header claims)\n", path);
         return nullptr;
     }
-    return mapping;
+    return snapshot;
 }
 
 int StatsUtil::writeStatsXml(const char* xmlPath, const char* instance, const char* dtd, const char* statsDir) {

@@ -6,15 +6,16 @@
 /// The statistics operations behind the administration server's StatsUtil class.
 class StatsUtil {
 public:
-    /// Maps the statistics file "<dir>/zktstats.<instance>" whole, read-only
-    /// and shared, and stores its size; NULL (after a line on standard error)
-    /// when it cannot be opened or mapped, is empty, or holds fewer records
-    /// than its header counts.
+    /// A private, read-only copy of the statistics file
+    /// "<dir>/zktstats.<instance>", which later changes of the file leave
+    /// alone, and its size; release it with munmap. NULL (after a line on
+    /// standard error) when it is not a regular file, cannot be read, is
+    /// empty, or holds fewer records than its header counts.
     void* openZKTStats(const char* dir, const char* instance, size_t* size);
-    /// Rewrites the existing file at path (not through a final link) with
-    /// the DTD; 1 or 0.
+    /// Rewrites the existing regular file at path (not through a final link)
+    /// with the DTD; 1 or 0.
     int writeStatsDtd(const char* path);
-    /// Rewrites the existing file at xmlPath (not through a final link) with
-    /// the instance's statistics as XML naming the dtd; 1 or 0.
+    /// Rewrites the existing regular file at xmlPath (not through a final
+    /// link) with the instance's statistics as XML naming the dtd; 1 or 0.
     int writeStatsXml(const char* xmlPath, const char* instance, const char* dtd, const char* statsDir);
 };

@@ -2,12 +2,14 @@
 #include <dirent.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/deep_tree.h"
 #include "support/file_text.h"
 #include "support/isolation.h"
 #include "support/temp_dir.h"
@@ -111,6 +113,31 @@ TEST_F(OwnershipTest, ChownGoesThroughNoLinkedParentAndLeavesHardLinkedFiles) {
     EXPECT_EQ(text(chownFile("nobody", dir.file("tree/hard").c_str())),
               "Could not change ownership of " + dir.file("tree/hard") + " (Too many links)...");
     EXPECT_EQ(ownerOf(dir.file("secret")), "0:0");
+}
+
+TEST_F(OwnershipTest, ChownDirWalksATreeDeeperThanItsHandleLimit) {
+    constexpr int levels = 2000;
+    TempDir dir;
+    const std::string tree = dir.file("tree");
+    ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("outside").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(dir.file("outside/file"), "x"));
+    bool made = testsupport::makeDeepTree(tree, levels, dir.file("outside"));
+    auto result = runInChild([&] {
+        struct rlimit few = {32, 32};
+        if (!made || setrlimit(RLIMIT_NOFILE, &few) != 0) {
+            return 1;
+        }
+        printf("[%s]", text(chownDir("nobody", tree.c_str())).c_str());
+        return 0;
+    });
+    std::string left = testsupport::notOwnedBy(tree, levels, NOBODY);
+    testsupport::removeDeepTree(tree);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "[]");
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(ownerOf(dir.file("outside")), "0:0");
+    EXPECT_EQ(ownerOf(dir.file("outside/file")), "0:0");
 }
 
 TEST_F(OwnershipTest, ChownDirReportsUnknownUsersAndFailedWalks) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cron_fixture.h"
+#include "jvm_driver.h"
 #include "support/child_process.h"
 #include "webcore/stats_xml.h"
 
@@ -18,35 +19,6 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-struct JvmRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-/// Runs the driver with the calls (one per line, arguments separated by tabs).
-JvmRun runJava(const std::string& calls) {
-#ifdef SANITIZER_RUNTIMES
-    // The JVM handles its own SIGSEGV and never frees much at exit.
-    setenv("LD_PRELOAD", SANITIZER_RUNTIMES, 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1", 1);
-#endif
-    testsupport::ChildResult result = testsupport::runCommand(
-        {JAVA_EXECUTABLE, "-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
-         "-Djava.library.path=" WEBADMIN_LIBRARY_DIR, "-cp", JNI_CLASSES_DIR, "jnitest.Driver"},
-        calls);
-    return {result.exitCode, result.out, result.err};
-}
-
-/// The JVM's own complaints about the native code.
-void expectNoJniWarnings(const JvmRun& run) {
-    for (const std::string& text : {run.out, run.err}) {
-        EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
-        EXPECT_EQ(text.find("FATAL"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Exception"), std::string::npos) << text;
-    }
-}
 
 class JniBridge : public CronFixture {};
 

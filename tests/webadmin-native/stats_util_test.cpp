@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,24 @@ TEST(StatsUtil, AFileShorterThanItsHeaderClaimsIsAnErrorNotACrash) {
         EXPECT_EQ(run.err, line + line) << c.instance;
         EXPECT_EQ(testsupport::readFile(xml), "old") << c.instance;
     }
+}
+
+TEST(StatsUtil, TheStatisticsAreACopyThatALaterTruncationLeavesWhole) {
+    testsupport::TempDir dir;
+    std::string bytes = headerOnly(0, 0) + std::string(3 * 4096, 'r');
+    ASSERT_TRUE(testsupport::writeFile(dir.file("zktstats.web1"), bytes));
+    testsupport::ChildResult run = testsupport::runInChild([&] {
+        size_t size = 0;
+        void* stats = StatsUtil().openZKTStats(dir.path().c_str(), "web1", &size);
+        if (!stats || truncate(dir.file("zktstats.web1").c_str(), 0) != 0) {
+            return 1;
+        }
+        bool same = size == bytes.size() && memcmp(stats, bytes.data(), size) == 0;
+        munmap(stats, size);
+        return same ? 0 : 2;
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 }  // namespace

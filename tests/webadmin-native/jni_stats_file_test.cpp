@@ -1,0 +1,129 @@
+// StatsUtil.writeStatsXml from a real JVM on statistics and XML files that are
+// not plain files, or that the web server changes while they are read.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "jvm_driver.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
+#include "webcore/stats_xml.h"
+
+namespace {
+
+using testsupport::writeFile;
+
+/// Long enough for a JVM on a loaded machine; a call that waits on a FIFO never ends.
+constexpr int SECONDS_FOR_A_FEW_CALLS = 120;
+
+/// A statistics file with as many counters as the writer takes: its XML
+/// fills more than a pipe holds.
+std::string manyCounters() {
+    stats_file_header header{};
+    memcpy(header.magic, STATS_FILE_MAGIC, sizeof header.magic);
+    header.counterCount = 4096;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (uint32_t i = 0; i < header.counterCount; ++i) {
+        stats_counter counter{};
+        snprintf(counter.name, sizeof counter.name, "counter%u", i);
+        counter.value = i;
+        bytes.append(reinterpret_cast<const char*>(&counter), sizeof counter);
+    }
+    return bytes;
+}
+
+class JniStatsFile : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("QRTH_SERVER_HOME", dir_.path().c_str(), 1); }
+
+    std::string xmlCall(const std::string& xml, const char* instance) const {
+        return "writeStatsXml\t" + xml + "\t" + instance + "\tstats.dtd\t" + dir_.path() + "\n";
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(JniStatsFile, AFifoIsRefusedWithoutWaitingForAWriterOrReader) {
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.web1"), manyCounters()));
+    ASSERT_TRUE(writeFile(dir_.file("stats.xml"), "old"));
+    for (const char* fifo : {"zktstats.fifo", "fifo.xml", "fifo.dtd"}) {
+        ASSERT_EQ(mkfifo(dir_.file(fifo).c_str(), 0600), 0) << fifo;
+    }
+    JvmRun run = runJava(xmlCall(dir_.file("stats.xml"), "fifo") + xmlCall(dir_.file("fifo.xml"), "web1") +
+                             "writeStatsDtd\t" + dir_.file("fifo.dtd") + "\n" +
+                             xmlCall(dir_.file("stats.xml"), "web1"),
+                         SECONDS_FOR_A_FEW_CALLS);
+    EXPECT_EQ(run.exitCode, 0) << "killed after " << SECONDS_FOR_A_FEW_CALLS << " s?\n" << run.err;
+    EXPECT_EQ(run.out, "Opening statistics file for web server instance fifo failed=false\n"
+                       "Could not open file " + dir_.file("fifo.xml") + " for read/write=false\n"
+                       "Could not open file " + dir_.file("fifo.dtd") + " for read/write=false\n"
+                       "=true\n");
+    EXPECT_EQ(run.err, "Error accessing " + dir_.file("zktstats.fifo") + " (not a regular file)\n");
+    EXPECT_NE(testsupport::readFile(dir_.file("stats.xml")).find("<counter name=\"counter4095\" value=\"4095\"/>"),
+              std::string::npos);
+    expectNoJniWarnings(run);
+}
+
+/// Truncates the statistics file and writes it again, over and over, as a web
+/// server that rewrites it in place; stops after a while when nobody stops it.
+pid_t startRewriting(const std::string& path, const std::string& bytes) {
+    pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    for (time_t end = time(nullptr) + 300; fd >= 0 && time(nullptr) < end;) {
+        if (ftruncate(fd, 0) != 0) {
+            break;
+        }
+        usleep(200);
+        if (pwrite(fd, bytes.data(), bytes.size() / 2, 0) < 0 || ftruncate(fd, bytes.size() / 3) != 0 ||
+            pwrite(fd, bytes.data(), bytes.size(), 0) < 0) {
+            break;
+        }
+        usleep(200);
+    }
+    _exit(0);
+}
+
+TEST_F(JniStatsFile, AFileRewrittenWhileItIsReadGivesAnAnswerNotACrash) {
+    const std::string stats = manyCounters();
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.web1"), stats));
+    ASSERT_TRUE(writeFile(dir_.file("stats.xml"), "old"));
+    constexpr int calls = 300;
+    std::string input;
+    for (int i = 0; i < calls; ++i) {
+        input += xmlCall(dir_.file("stats.xml"), "web1");
+    }
+    pid_t writer = startRewriting(dir_.file("zktstats.web1"), stats);
+    ASSERT_GT(writer, 0);
+    JvmRun run = runJava(input);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    // Each call wrote the XML of a whole snapshot, or refused a short one.
+    int answers = 0;
+    const std::string refused = "Opening statistics file for web server instance web1 failed=false\n";
+    for (size_t at = 0; at < run.out.size(); ++answers) {
+        if (run.out.compare(at, 6, "=true\n") == 0) {
+            at += 6;
+        } else if (run.out.compare(at, refused.size(), refused) == 0) {
+            at += refused.size();
+        } else {
+            ADD_FAILURE() << "unexpected output at " << at << ": " << run.out.substr(at, 200);
+            break;
+        }
+    }
+    EXPECT_EQ(answers, calls);
+    expectNoJniWarnings(run);
+}
+
+}  // namespace

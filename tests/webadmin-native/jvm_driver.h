@@ -1,0 +1,45 @@
+// Runs the Java driver of the native methods in a real JVM (with -Xcheck:jni).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+
+struct JvmRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the driver with the calls (one per line, arguments separated by tabs).
+/// With a time limit the JVM is killed once it has run that many seconds.
+inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0) {
+#ifdef SANITIZER_RUNTIMES
+    // The JVM handles its own SIGSEGV and never frees much at exit.
+    setenv("LD_PRELOAD", SANITIZER_RUNTIMES, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1", 1);
+#endif
+    std::vector<std::string> command;
+    if (secondsAllowed > 0) {
+        command = {"timeout", "-s", "KILL", std::to_string(secondsAllowed)};
+    }
+    for (const char* word : {JAVA_EXECUTABLE, "-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
+                             "-Djava.library.path=" WEBADMIN_LIBRARY_DIR, "-cp", JNI_CLASSES_DIR, "jnitest.Driver"}) {
+        command.push_back(word);
+    }
+    testsupport::ChildResult result = testsupport::runCommand(command, calls);
+    return {result.exitCode, result.out, result.err};
+}
+
+/// The JVM's own complaints about the native code.
+inline void expectNoJniWarnings(const JvmRun& run) {
+    for (const std::string& text : {run.out, run.err}) {
+        EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+        EXPECT_EQ(text.find("FATAL"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Exception"), std::string::npos) << text;
+    }
+}
