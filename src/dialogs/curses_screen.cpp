@@ -45,6 +45,13 @@ bool openWithNewterm(const char* type) {
 
 TerminalOpener terminalOpener = openWithNewterm;
 
+/// False once endwin has left the screen and nothing has brought it back (isendwin only reads
+/// curses' state, so a signal handler may ask too). Leaving it again would send the leave
+/// sequence again, which puts the cursor back where the screen began.
+bool screenShown() {
+    return !isendwin();
+}
+
 /// Longer formatted texts are cut to 1023 bytes.
 constexpr size_t kMessageCapacity = 1024;
 
@@ -70,7 +77,7 @@ void initCurses() {
 }
 
 void endCursesOnSignal() {
-    if (cursesEndedFlag) {
+    if (cursesEndedFlag || !screenShown()) {
         return;
     }
     ssize_t written = write(STDOUT_FILENO, leaveSequence, leaveLength);
@@ -82,7 +89,9 @@ void endCursesOnSignal() {
 }
 
 void endCurses() {
-    endwin();
+    if (screenShown()) {
+        endwin();
+    }
     cursesEndedFlag = 1;
 }
 
@@ -125,7 +134,9 @@ void screenFatal(const char* format, ...) {
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    endwin();
+    if (screenShown()) {
+        endwin();
+    }
     fprintf(stderr, "\n%s\n", message);
     exit(1);
 }

@@ -4,7 +4,8 @@
 /// Starts curses on standard output and input with the terminal type of TERM,
 /// else "ansi", else "vt100"; prints a notice when none can be started.
 void initCurses();
-/// Ends curses (endwin); the terminal is back in its own modes.
+/// Ends curses (endwin); the terminal is back in its own modes. A screen already left, and
+/// not shown since, is not left again.
 void endCurses();
 /// Hands the terminal back as it was before curses started, with async-signal-safe
 /// calls only (for a signal handler that ends the program); nothing when curses is not on.

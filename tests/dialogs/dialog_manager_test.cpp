@@ -2,12 +2,14 @@
 #include "dialogs/curses_screen.h"
 #include "dialogs/dialog_input.h"
 #include "dialogs/dialog_manager.h"
+#include "terminal_output.h"
 #include "pty_session.h"
 #include "screen_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using dialogtest::PtyChild;
@@ -72,6 +74,72 @@ TEST(DialogManager, InitScreenAfterEndScreenBringsTheScreenBack) {
     size_t first = run.terminal.find("kept on the screen");
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(run.terminal.find("kept on the screen", first + 1), std::string::npos);
+}
+
+TEST(DialogManager, EachScreenIsLeftOnceAndTheTextAfterItStaysWhereItWasPrinted) {
+    // A screen left twice sends the leave sequence again, which puts the cursor back where
+    // the screen began: the next output lands on the closing text.
+    const struct {
+        const char* name;
+        std::function<void()> endAgain;
+    } cases[] = {
+        {"ended again", [] { DialogManager::endScreen(); }},
+        {"cleared without being shown, then ended", [] {
+             DialogManager::clearScreen();
+             DialogManager::endScreen();
+         }},
+        {"cleared without being shown, then ended for a signal", [] {
+             DialogManager::clearScreen();
+             DialogManager::endScreenOnSignal();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogtest::PtyOptions options;
+        options.term = "screen";
+        PtyResult run = runInPty([&](PtyChild&) {
+            DialogManager::initScreen();
+            DialogManager::clearScreen();
+            printText("first screen");
+            refreshScreen();
+            DialogManager::endScreen();
+            printf("first closing text\n");
+            fflush(stdout);
+            c.endAgain();
+            // A later screen is entered and left as the first.
+            DialogManager::initScreen();
+            DialogManager::clearScreen();
+            printText("second screen");
+            refreshScreen();
+            DialogManager::endScreen();
+            printf("last closing text\n");
+            fflush(stdout);
+            c.endAgain();
+            DialogManager::endScreen();
+            return 0;
+        }, "", options);
+        EXPECT_EQ(dialogtest::fullScreenChanges(run.terminal), "+-+-") << run.terminal;
+        std::string between = dialogtest::bytesAfter(run.terminal, "first closing text\r\n");
+        EXPECT_EQ(dialogtest::fullScreenChanges(between), "+-");
+        EXPECT_EQ(dialogtest::bytesAfter(run.terminal, "last closing text\r\n"), "");
+    }
+}
+
+TEST(DialogManager, TheFatalExitAfterTheScreenEndedLeavesItNoMore) {
+    dialogtest::PtyOptions options;
+    options.term = "screen";
+    PtyResult run = runInPty([](PtyChild&) -> int {
+        DialogManager::initScreen();
+        refreshScreen();
+        DialogManager::endScreen();
+        printf("closing text\n");
+        fflush(stdout);
+        screenFatal("%s", "fatal");
+    }, "", options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "\nfatal\n");
+    EXPECT_EQ(dialogtest::fullScreenChanges(run.terminal), "+-") << run.terminal;
+    EXPECT_EQ(dialogtest::bytesAfter(run.terminal, "closing text\r\n"), "");
 }
 
 TEST(DialogManager, FieldsStartAsTheProgramsExpect) {

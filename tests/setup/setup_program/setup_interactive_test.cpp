@@ -8,6 +8,7 @@
 
 #include "setup_terminal.h"
 #include "support/file_text.h"
+#include "terminal_output.h"
 
 namespace {
 
@@ -83,6 +84,34 @@ TEST(SetupInteractive, TheScreensInstallTheChosenComponentsAndMinusKKeepsAPrivat
         EXPECT_THAT(cache, Not(HasSubstr(key))) << key;
     }
     EXPECT_TRUE(workspace.leftInTemporary().empty());
+}
+
+TEST(SetupInteractive, TheClosingLinesStayTheLastOnTheTerminal) {
+    // The screen is left once: a leave sequence after the closing lines would put the cursor
+    // back where the screen began, and the next output would land on them.
+    SetupWorkspace workspace;
+    acceptHostWithoutDomain(workspace);
+    SetupInTerminal terminal(workspace, {"-i", workspace.package().path()}, "next output");
+    ASSERT_TRUE(terminal.started());
+    terminal.keepOutput();
+    answerTheScreens(terminal, workspace);
+    terminal.press("Enter");
+
+    ASSERT_EQ(terminal.exitStatus(), 0) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor("next output"));
+    std::string closing = "Go to " + workspace.root() + " and type startconsole to begin\nmanaging your servers.\n";
+    std::string screen = terminal.screen();
+    size_t closingAt = screen.find(closing);
+    EXPECT_TRUE(closingAt != std::string::npos && screen.find("next output", closingAt) != std::string::npos)
+        << screen;
+    std::string output;
+    ASSERT_TRUE(setupprogram::waitUntil([&] {
+        output = terminal.keptOutput();
+        return output.find("next output") != std::string::npos;
+    })) << output;
+    EXPECT_THAT(output, HasSubstr("managing your servers.\r\n"));
+    EXPECT_EQ(dialogtest::bytesAfter(output, "managing your servers.\r\n").find('\x1b'), std::string::npos)
+        << output;
 }
 
 TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2AndLeavesTheTerminalUsable) {

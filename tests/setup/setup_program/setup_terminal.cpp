@@ -15,9 +15,10 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-SetupInTerminal::SetupInTerminal(const SetupWorkspace& workspace, const std::vector<std::string>& arguments)
+SetupInTerminal::SetupInTerminal(const SetupWorkspace& workspace, const std::vector<std::string>& arguments,
+                                 const std::string& nextLine)
     : socket_(workspace.file("tmux.socket")), statusPath_(workspace.file("terminal.status")),
-      modesPath_(workspace.file("terminal.modes")) {
+      modesPath_(workspace.file("terminal.modes")), outputPath_(workspace.file("terminal.output")) {
     testsupport::writeFile(workspace.file("tmux.conf"), "set -g default-terminal screen\nset -g remain-on-exit on\n");
     std::string command = "env TMPDIR=" + quoted(workspace.temporary()) + " HOME=" + quoted(workspace.file("home")) +
                           " LDAPNOINIT=1 " + quoted(SETUP_PROGRAM);
@@ -25,7 +26,11 @@ SetupInTerminal::SetupInTerminal(const SetupWorkspace& workspace, const std::vec
         command += " " + quoted(argument);
     }
     // The shell records the exit status, which tmux does not always keep.
-    command += "; echo $? > " + quoted(statusPath_ + ".tmp") + "; stty -a > " + quoted(modesPath_) + "; mv " +
+    command += "; echo $? > " + quoted(statusPath_ + ".tmp");
+    if (!nextLine.empty()) {
+        command += "; printf '\\n%s\\n' " + quoted(nextLine);
+    }
+    command += "; stty -a > " + quoted(modesPath_) + "; mv " +
                quoted(statusPath_ + ".tmp") + " " + quoted(statusPath_);
     started_ = testsupport::runCommand({"tmux", "-S", socket_, "-f", workspace.file("tmux.conf"), "new-session", "-d",
                                         "-s", "setup", "-x", "80", "-y", "24", command})
@@ -79,6 +84,14 @@ int SetupInTerminal::exitStatus() const {
 
 std::string SetupInTerminal::terminalModes() const {
     return testsupport::readFile(modesPath_);
+}
+
+void SetupInTerminal::keepOutput() const {
+    run({"pipe-pane", "-o", "-t", "setup", "cat > " + quoted(outputPath_)});
+}
+
+std::string SetupInTerminal::keptOutput() const {
+    return testsupport::readFile(outputPath_);
 }
 
 }  // namespace setupprogram

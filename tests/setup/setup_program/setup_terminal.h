@@ -10,8 +10,10 @@ namespace setupprogram {
 
 class SetupInTerminal {
 public:
-    /// Starts setup with the arguments, TMPDIR and HOME of the workspace.
-    SetupInTerminal(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
+    /// Starts setup with the arguments, TMPDIR and HOME of the workspace. A next line is printed
+    /// after an empty line once setup has ended, as a script that runs setup would go on.
+    SetupInTerminal(const SetupWorkspace& workspace, const std::vector<std::string>& arguments,
+                    const std::string& nextLine = "");
     ~SetupInTerminal();
 
     bool started() const { return started_; }
@@ -29,6 +31,10 @@ public:
     int exitStatus() const;
     /// "stty -a" of the terminal once setup ended.
     std::string terminalModes() const;
+    /// From now on every byte written to the terminal is kept.
+    void keepOutput() const;
+    /// The bytes kept so far.
+    std::string keptOutput() const;
 
 private:
     std::string run(std::vector<std::string> arguments) const;
@@ -36,6 +42,7 @@ private:
     std::string socket_;
     std::string statusPath_;
     std::string modesPath_;
+    std::string outputPath_;
     bool started_ = false;
 };
 

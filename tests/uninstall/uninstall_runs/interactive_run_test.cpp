@@ -10,6 +10,7 @@
 #include "installed_root.h"
 #include "pty_session.h"
 #include "support/file_text.h"
+#include "terminal_output.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void readyWhenScreenStarts(dialogtest::PtyChild& child) {
 }
 
 /// Runs the uninstall program of the root in a new terminal and types the keys.
-dialogtest::PtyResult runInTerminal(const InstalledRoot& installed, const std::string& keys) {
+dialogtest::PtyResult runInTerminal(const InstalledRoot& installed, const std::string& keys,
+                                    const dialogtest::PtyOptions& options = {}) {
     std::string program = installed.program();
     return dialogtest::runInPty(
         [&](dialogtest::PtyChild& child) {
@@ -44,7 +46,7 @@ dialogtest::PtyResult runInTerminal(const InstalledRoot& installed, const std::s
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             return 127;
         },
-        keys);
+        keys, options);
 }
 
 TEST(InteractiveRun, RemovesTheChosenComponentOnly) {
@@ -138,6 +140,44 @@ TEST(InteractiveRun, OtherDirectoryScreensLeadToTheURLScreen) {
                     HasSubstr("\nConfigDirectoryLdapURL=   " + facts.url + "/" + facts.configSuffix + "\n"))
             << check.name;
         EXPECT_FALSE(fs::exists(installed.file("setup"))) << check.name;
+    }
+}
+
+TEST(InteractiveRun, TheClosingLinesStayTheLastOnTheTerminal) {
+    // The screen is left once: a leave sequence after the closing lines would put the
+    // cursor back where the screen began, and the next output would land on them.
+    const struct {
+        const char* name;
+        bool filesStay;
+        const char* closing;
+    } cases[] = {
+        {"completed", false, "Uninstallation completed. UnInstall might have been unable to"},
+        {"files left", true, "installed files of Fixture Tools could not be removed; its records are kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        if (c.filesStay) {
+            // The tools' log names its files through a link: removal does not reach them.
+            fs::create_directory_symlink("root", installed.beside("link"));
+            std::string logPath = installed.file("setup/tools/tools.log");
+            std::string log = testsupport::readFile(logPath);
+            for (size_t at = 0; (at = log.find(installed.root() + "/", at)) != std::string::npos;) {
+                log.replace(at, installed.root().size(), installed.beside("link"));
+            }
+            testsupport::writeFile(logPath, log);
+        }
+        dialogtest::PtyOptions options;
+        options.term = "screen";
+        dialogtest::PtyResult run = runInTerminal(installed, "2\r", options);
+        EXPECT_THAT(run.terminal, HasSubstr(c.closing));
+        EXPECT_EQ(dialogtest::bytesAfter(run.terminal, c.closing).find('\x1b'), std::string::npos) << run.terminal;
+
+        std::string shown = dialogtest::shownInTmux(run.terminal, "next output");
+        size_t closing = shown.find(c.closing);
+        EXPECT_TRUE(closing != std::string::npos && shown.find("next output", closing) != std::string::npos)
+            << shown;
     }
 }
 
