@@ -1,5 +1,6 @@
 #include "directory/ldap_session.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@ int librarySimpleBind(LDAP* ld, const char* dn, const char* password) {
 }
 
 int simpleBind(LDAP* ld, const char* dn, const char* password) {
+    errno = 0;  // tells a connection that timed out from one refused
     return fromLibldapCode(librarySimpleBind(ld, dn, password));
 }
 
@@ -192,7 +194,9 @@ int LdapSession::authenticateInDomains(const char* user, const char* password) {
 }
 
 int LdapSession::noteTimeOut(int code) {
-    if (code == fromLibldapCode(LDAP_TIMEOUT)) {
+    int error = errno;
+    // libldap ends a connect that ran out of time as "server down", leaving ETIMEDOUT.
+    if (code == fromLibldapCode(LDAP_TIMEOUT) || (code == fromLibldapCode(LDAP_SERVER_DOWN) && error == ETIMEDOUT)) {
         timedOut_ = true;
     }
     return code;

@@ -52,6 +52,9 @@ std::string directoryPart(const std::string& relative) {
     return slash == std::string::npos ? relative : relative.substr(0, slash + 1);
 }
 
+constexpr char kOutside[] = "it lies outside the server root and the component's destination";
+constexpr char kThroughLink[] = "a directory on its way is a symbolic link";
+
 /// 1 when something is at the path.
 int stillThere(const std::string& path) {
     struct stat status;
@@ -73,7 +76,7 @@ void Product::renamePostUninstall(const char* serverRoot, VRString& program) {
     program = VRString(moved.c_str());
 }
 
-int Product::removeFiles(const char* serverRoot) {
+int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused) {
     if (const char* program = get(PKG_POSTUNINSTALL); program && *program) {
         VRString moved(program);
         renamePostUninstall(serverRoot, moved);
@@ -111,15 +114,20 @@ int Product::removeFiles(const char* serverRoot) {
     relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
     ParallelRemoval removal(bases, log.section->valueNames.size());
-    int left = 0;
+    std::vector<EntryLeft> untouched;
+    std::vector<std::string> outside;
+    size_t inside = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
         const std::string* base = tree.baseOf(path);
         if (!base) {
             // Outside the root and the destination, or spelled otherwise: not removed from here.
-            left += stillThere(path);
+            if (stillThere(path)) {
+                outside.push_back(std::move(path));
+            }
             continue;
         }
+        ++inside;
         std::string relative = path.substr(base->size() + 1);
         if (info()->listContains(PKG_KEEPFILES, relative.c_str()) ||
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
@@ -130,6 +138,7 @@ int Product::removeFiles(const char* serverRoot) {
         relatives.push_back(std::move(relative));
     }
     std::vector<InstalledTree::Removal> removals = removal.finish();
+    int left = 0;
     std::vector<std::string> directories;
     std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
     for (size_t index = 0; index < paths.size(); ++index) {
@@ -139,6 +148,23 @@ int Product::removeFiles(const char* serverRoot) {
         }
         if (removals[index] == InstalledTree::Removal::missed) {
             left += stillThere(paths[index]);
+        }
+        if (removals[index] == InstalledTree::Removal::refused && stillThere(paths[index])) {
+            untouched.push_back({paths[index], kThroughLink});
+        }
+    }
+    // A log with nothing inside names a root that was moved or copied: it stays to find the files.
+    if (inside == 0) {
+        left += static_cast<int>(outside.size());
+    } else {
+        for (std::string& path : outside) {
+            untouched.push_back({std::move(path), kOutside});
+        }
+    }
+    for (EntryLeft& entry : untouched) {
+        setupLog(WARN, nullptr, "%s was not removed: %s", entry.path.c_str(), entry.reason);
+        if (refused) {
+            refused->push_back(std::move(entry));
         }
     }
     // The log is all that finds what stays.

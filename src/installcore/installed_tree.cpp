@@ -44,9 +44,10 @@ std::vector<std::string> normalisedBases(const std::vector<std::string>& bases) 
     return normalised;
 }
 
-bool isDirectoryAt(int dirFd, const std::string& name) {
+/// The entry's type bits, itself and not what it may point to; 0 when there is none.
+mode_t typeAt(int dirFd, const std::string& name) {
     struct stat status;
-    return fstatat(dirFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    return fstatat(dirFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
 }  // namespace
@@ -104,14 +105,18 @@ bool InstalledTree::locate(const std::string& path, Entry& entry) {
     }
     if (key != parentKey_ || !parentFd_ || !parentFd_->valid()) {
         parentKey_ = key;
+        parentThroughLink_ = false;
         parentFd_.emplace(fcntl(baseFd(index), F_DUPFD_CLOEXEC, 0));
         for (const std::string& component : components) {
             if (!parentFd_->valid()) {
                 break;
             }
-            parentFd_.emplace(openat(parentFd_->get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueFd next(openat(parentFd_->get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            parentThroughLink_ = !next.valid() && typeAt(parentFd_->get(), component) == S_IFLNK;
+            parentFd_.emplace(std::move(next));
         }
     }
+    entry.throughLink = parentThroughLink_;
     entry.parentFd = parentFd_->get();
     return entry.parentFd >= 0;
 }
@@ -119,12 +124,16 @@ bool InstalledTree::locate(const std::string& path, Entry& entry) {
 InstalledTree::Removal InstalledTree::removeUnlessDirectory(const std::string& path) {
     Entry entry;
     if (!locate(path, entry)) {
-        return Removal::missed;
+        return entry.throughLink ? Removal::refused : Removal::missed;
     }
     if (!entry.directoryOnly && unlinkat(entry.parentFd, entry.name.c_str(), 0) == 0) {
         return Removal::removed;
     }
-    return isDirectoryAt(entry.parentFd, entry.name) ? Removal::directory : Removal::missed;
+    mode_t type = typeAt(entry.parentFd, entry.name);
+    if (type == S_IFDIR) {
+        return Removal::directory;
+    }
+    return entry.directoryOnly && type == S_IFLNK ? Removal::refused : Removal::missed;
 }
 
 void InstalledTree::removeDirectory(const std::string& path) {

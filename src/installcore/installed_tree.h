@@ -28,9 +28,10 @@ public:
         removed,    ///< a file or link, unlinked
         directory,  ///< a directory: left in place
         missed,     ///< missing, outside the bases, or not removable
+        refused,    ///< reached only through a symbolic link: never touched
     };
     /// Unlinks the entry unless it is a directory. A path ending in "/" names
-    /// a directory only: anything else there is missed.
+    /// a directory only: anything else there is missed, a link there refused.
     Removal removeUnlessDirectory(const std::string& path);
     /// Removes the directory when it is empty.
     void removeDirectory(const std::string& path);
@@ -40,6 +41,7 @@ private:
         int parentFd = -1;
         std::string name;
         bool directoryOnly = false;
+        bool throughLink = false;  ///< a directory on the way is a symbolic link
     };
     /// The index of the path's base and the components below it; false when it
     /// lies below no base or names "..".
@@ -53,4 +55,5 @@ private:
     // The parent directory reached last: installed files come directory by directory.
     std::string parentKey_;
     std::optional<UniqueFd> parentFd_;
+    bool parentThroughLink_ = false;
 };

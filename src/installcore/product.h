@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/install_info.h"
 #include "foundation/vr_string.h"
@@ -116,11 +118,19 @@ public:
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
+    /// A logged entry that removal leaves on principle, and why.
+    struct EntryLeft {
+        std::string path;
+        const char* reason;
+    };
     /// Removes the files and directories of the file log that lie inside the
-    /// server root or the Product's destination, but for the kept ones. The number
-    /// of logged entries that are still there and were not to be kept (outside both,
-    /// or not removable); the file log goes only when that is 0.
-    int removeFiles(const char* serverRoot);
+    /// server root or the Product's destination, but for the kept ones, never
+    /// through a symbolic link. Entries still there that removal never touches
+    /// (outside both, or below a link) are named in the setup log and added to
+    /// refused. Returns the number of entries still there that keep the file log:
+    /// those not removable, and those outside when no entry lies inside (a root
+    /// moved or copied); the file log goes only when that is 0.
+    int removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused = nullptr);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where
     /// removal does not reach it; program becomes the new path.
     void renamePostUninstall(const char* serverRoot, VRString& program);

@@ -61,7 +61,11 @@ int Uninstaller::parseOptions(int argc, char** argv) {
             options.url = optarg;
             break;
         default:
-            break;
+            if (optopt == 0) {
+                break;  // "-?" itself, which getopt reports like an error
+            }
+            printUsage();
+            return OPTIONS_FAILED;
         }
     }
     if (!silent) {

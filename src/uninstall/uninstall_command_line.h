@@ -17,9 +17,9 @@ struct SilentOptions {
 /// What the options and the credential check leave the run to do.
 enum OptionsOutcome {
     OPTIONS_GO_ON = 0,
-    /// The run ends here with status 0 (-h, or an error line of the credential check).
+    /// The run ends here with status 0 (-h).
     OPTIONS_END = 1,
-    /// The run ends here with status 1: the configuration directory did not answer.
+    /// The run ends here with status 1: an unknown option, or a refusal of the credential check.
     OPTIONS_FAILED = 2,
 };
 

@@ -30,13 +30,13 @@ int checkSilentCredentials(Uninstaller& session, const SilentOptions& options) {
     }
     if (!options.force && (!options.adminId.data() || !options.password.data())) {
         printf("ERROR: please specify configuration admin ID and password\n");
-        return OPTIONS_END;
+        return OPTIONS_FAILED;
     }
     if (!options.force && asciiCaseCompareN(url, "ldaps", 5) == 0) {
         printf("ERROR: can't run silent installation due to default SSL enabled\n"
                "Config Directory. Please specify Non-SSL enabled Config Directory\n"
                "through command line option -l <LdapURL>\n");
-        return OPTIONS_END;
+        return OPTIONS_FAILED;
     }
     LdapStatus status;
     bool timedOut = false;
@@ -51,7 +51,7 @@ int checkSilentCredentials(Uninstaller& session, const SilentOptions& options) {
     }
     if (!options.force && status.code != 0) {
         printf("ERROR: authetication failure. Please re-enter configuration ID and password\n");
-        return OPTIONS_END;
+        return OPTIONS_FAILED;
     }
     InstallInfo* answers = session.answers;
     answers->setValue(TG_ADMIN_ID, options.adminId);

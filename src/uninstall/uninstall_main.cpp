@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     installRunInterruptHandler(signalHandler);
     int outcome = session->parseOptions(argc, argv);
     int status = outcome == OPTIONS_FAILED ? 1 : 0;
-    if (outcome == OPTIONS_GO_ON && session->init() == 0) {
-        status = session->run();
+    if (outcome == OPTIONS_GO_ON) {
+        status = session->init() == 0 ? session->run() : 1;
     }
     uninstaller = nullptr;
     return status;

@@ -1,6 +1,8 @@
 // The removal of the selected components in reverse order, each with its uninstall programs.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "dialogs/dialog.h"
@@ -20,11 +22,6 @@ constexpr int kAnswerSize = 48;
 
 /// The values handed to the programs in UTF-8.
 const char* const kConvertedKeys[] = {SERVER_ROOT, CONFIG_LDAP_URL, TG_ADMIN_ID, TG_ADMIN_PWD, DS_ADMIN_DOMAIN};
-
-const char* displayName(const Product* product) {
-    const char* name = product->get(PKG_NAME);
-    return name ? name : "(null)";
-}
 
 /// Asks on the plain terminal whether to go on after a failed pre-uninstall program.
 /// Enter alone, end of input, n, N or any other control character mean no.
@@ -107,6 +104,7 @@ void Uninstaller::removeHiddenSubcomponents(Product* product) {
 }
 
 void Uninstaller::removeComponent(Product* product) {
+    notRemoved_.erase(product);  // a hidden entry may be tried twice
     DialogManager::endScreen();
     if (product->runPreUninstall(serverRoot.data(), tempAnswersPath.data()) != 0 && !continueAfterFailure(product)) {
         product->failed = 1;
@@ -115,7 +113,11 @@ void Uninstaller::removeComponent(Product* product) {
     product->failed = 0;
     DialogManager::initScreen();
     Dialog::print((VRString("Uninstalling ") + displayName(product) + "...\n").data());
-    int left = product->removeFiles(serverRoot.data());
+    std::vector<Product::EntryLeft> refused;
+    int left = product->removeFiles(serverRoot.data(), &refused);
+    for (Product::EntryLeft& entry : refused) {
+        entriesLeft_.emplace_back(product, std::move(entry));
+    }
     DialogManager::endScreen();
     product->runPostUninstall(serverRoot.data(), tempAnswersPath.data());
     DialogManager::initScreen();
@@ -126,7 +128,7 @@ void Uninstaller::removeComponent(Product* product) {
     if (left > 0) {
         // Its file log and records stay, so that what is left can still be found.
         product->failed = 1;
-        notRemoved_[product] = left;  // a hidden entry may be tried twice
+        notRemoved_[product] = left;
         return;
     }
     removed_.insert(product);

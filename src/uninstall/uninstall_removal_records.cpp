@@ -1,4 +1,5 @@
 // After the removal: the records of what stays, the emptied setup directory and server root.
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <optional>
@@ -57,11 +58,10 @@ void Uninstaller::cleanSetupDirectory() {
         cleanComponentRecord(package()->child(i), &packageRecord);
     }
     if (packageRecord.listSize(PKG_COMPONENTS) == 0) {
-        unlink(packagePath.c_str());
+        deleteRecord(packagePath);
         unlink((setupDirectory + "/" + INSTALL_LOG).c_str());
     } else {
-        packageRecord.setMode(1);
-        packageRecord.save(packagePath.c_str());
+        saveRecord(packageRecord, packagePath);
     }
     // The lock file alone does not keep the setup directory.
     if (holdsOnly(setupDirectory, {SERVER_ROOT_LOCK_FILE})) {
@@ -100,17 +100,34 @@ void Uninstaller::cleanComponentRecord(Product* component, InstallInfo* packageR
             }
         }
         if (record.listSize(PKG_COMPONENTS) > 0) {
-            record.setMode(1);
-            record.save(recordFile->c_str());
+            saveRecord(record, *recordFile);
             return;
         }
-        unlink(recordFile->c_str());
+        deleteRecord(*recordFile);
     }
     const char* nickname = component->get(PKG_NICKNAME);
     if (std::optional<std::string> directory = recordPath(setupDirectory, nickname)) {
         rmdir(directory->c_str());
     }
     packageRecord->removeListItem(PKG_COMPONENTS, nickname);
+}
+
+void Uninstaller::noteRecordFailure(const char* action, const std::string& path) {
+    recordFailures_.push_back(std::string("Cannot ") + action + " " + path + ": " + strerror(errno ? errno : EIO));
+}
+
+void Uninstaller::saveRecord(InstallInfo& record, const std::string& path) {
+    record.setMode(1);
+    errno = 0;
+    if (record.save(path.c_str()) != 0) {
+        noteRecordFailure("write", path);
+    }
+}
+
+void Uninstaller::deleteRecord(const std::string& path) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        noteRecordFailure("remove", path);
+    }
 }
 
 int Uninstaller::serverRootIsEmpty() {

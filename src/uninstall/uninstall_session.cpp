@@ -6,6 +6,7 @@
 #include "foundation/ascii.h"
 #include "foundation/file_checks.h"
 #include "foundation/host_queries.h"
+#include "foundation/install_log.h"
 #include "foundation/message_table.h"
 #include "foundation/path_names.h"
 #include "installcore/answer_keys.h"
@@ -89,6 +90,8 @@ int Uninstaller::init() {
         printf("ERROR: uninstallation database not found\n");
         return -1;
     }
+    // What removal leaves on principle is named in the server root's setup log.
+    setupOpenLog((serverRoot + "/" + SETUP_DIR + "/" + INSTALL_LOG).data());
     package()->children()->order();
     package()->selected = 1;
     package()->collectLeaves(flatList.get());
@@ -144,19 +147,37 @@ int Uninstaller::run() {
         if (removal != 0) {
             printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
                    temporaryDirectory().data());
-        } else if (notRemoved_.empty()) {
-            printf("%s", kCompleted);
-        } else {
-            for (const auto& [product, left] : notRemoved_) {
-                const char* name = product->get(PKG_NAME);
-                printf("ERROR: %d installed files of %s could not be removed; its records are kept.\n", left,
-                       name ? name : "(null)");
-            }
             status = 1;
+        } else {
+            status = reportWhatWasLeft();
         }
     }
     removeAnswersFile();
     return status;
+}
+
+int Uninstaller::reportWhatWasLeft() {
+    for (const auto& [product, entry] : entriesLeft_) {
+        printf("WARNING: %s of %s was not removed: %s.\n", entry.path.c_str(), displayName(product),
+               entry.reason);
+    }
+    for (const auto& [product, left] : notRemoved_) {
+        printf("ERROR: %d installed files of %s could not be removed; its records are kept.\n", left,
+               displayName(product));
+    }
+    for (const std::string& failure : recordFailures_) {
+        printf("ERROR: %s\n", failure.c_str());
+    }
+    if (!notRemoved_.empty() || !recordFailures_.empty()) {
+        return 1;
+    }
+    printf("%s", kCompleted);
+    return 0;
+}
+
+const char* displayName(const Product* product) {
+    const char* name = product->get(PKG_NAME);
+    return name ? name : "(null)";
 }
 
 void Uninstaller::removeAnswersFile() {

@@ -3,6 +3,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -29,7 +31,8 @@ public:
     int init();
     int createWizard();
     /// The selection (all components when silent, else the screens) and the removal.
-    /// The exit status: 0, or 1 when some component's files were not all removed.
+    /// The exit status: 0, or 1 when nothing could be removed, some component's files
+    /// were not all removed, or a record could not be changed.
     int run();
 
     /// Writes the answers file and removes the selected components in reverse order; 0,
@@ -40,6 +43,7 @@ public:
     /// Pre-uninstall program, files, post-uninstall program of one component.
     void removeComponent(Product* product);
     /// Rewrites or deletes the records, then the setup directory and the server root when emptied.
+    /// A record that cannot be changed is kept for the run's end.
     void cleanSetupDirectory();
     /// 1 when the server root holds nothing but its marker and "uninstall.inf".
     int serverRootIsEmpty();
@@ -62,6 +66,14 @@ public:
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
+    /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
+    void noteRecordFailure(const char* action, const std::string& path);
+    /// Writes the record, or notes why it could not be written.
+    void saveRecord(InstallInfo& record, const std::string& path);
+    /// Deletes the record, or notes why it could not be deleted; one that is gone already is no failure.
+    void deleteRecord(const std::string& path);
+    /// The lines of the run's end about what removal left and what could not be written; 1 when it failed.
+    int reportWhatWasLeft();
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     AnswersFile answersFile_;
@@ -70,7 +82,14 @@ private:
     std::unordered_set<Product*> removed_;
     /// The products whose files were not all removed, with how many stayed.
     std::map<Product*, int> notRemoved_;
+    /// Logged entries that removal leaves on principle, with their products.
+    std::vector<std::pair<Product*, Product::EntryLeft>> entriesLeft_;
+    /// The records that could not be rewritten or deleted, as error texts.
+    std::vector<std::string> recordFailures_;
 };
+
+/// The product's "Name" as the run's lines show it.
+const char* displayName(const Product* product);
 
 /// The one session of the run; the interrupt handler reads it.
 extern Uninstaller* uninstaller;

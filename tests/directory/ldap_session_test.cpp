@@ -10,6 +10,7 @@
 #include "directory/ldap_url_operations.h"
 #include "directory_server.h"
 #include "stub_ldap_server.h"
+#include "support/full_listener.h"
 #include "support/silent_listener.h"
 
 namespace {
@@ -175,12 +176,13 @@ TEST(StubServerSession, TheVersionProbeGivesUpOnAServerThatNeverAnswersSearches)
     EXPECT_EQ(stub.binds()[0].dn, "");
 }
 
-// A server that accepts connections and never answers holds nothing up past the time
-// limit; the session tells that wait from a refused connection.
+// A server that accepts connections and never answers, or never completes them, holds
+// nothing up past the time limits; the session tells that wait from a refused connection.
 TEST(SilentServer, EveryWayInGivesUpAtTheTimeLimit) {
     setLdapTimeLimits({1, 1});
     alarm(60);  // a call that waits for ever ends the test instead of hanging it
     testsupport::SilentListener silent;
+    testsupport::FullListener full;
     ClosedPort closed;
     const struct {
         const char* name;
@@ -188,6 +190,7 @@ TEST(SilentServer, EveryWayInGivesUpAtTheTimeLimit) {
         bool timedOut;
     } cases[] = {
         {"silent server", silent.port(), true},
+        {"server that never completes the connection", full.port(), true},
         {"closed port", closed.port(), false},
     };
     for (const auto& c : cases) {

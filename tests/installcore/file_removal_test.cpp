@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,15 +108,42 @@ TEST(FileRemoval, NothingOutsideTheServerRootOrDestinationIsTouchedAndNoLinkIsFo
                                                 root + "   0\n" + root + "/   0\n");
     auto comp = setup.component();
 
-    // Each entry that is still there counts, and the log stays to find them.
-    EXPECT_EQ(comp->removeFiles(root.c_str()), 7);
-    EXPECT_TRUE(fileExists(setup.logPath()));
+    // What removal never touches is named with why; it does not keep the log.
+    std::vector<Product::EntryLeft> refused;
+    EXPECT_EQ(comp->removeFiles(root.c_str(), &refused), 0);
+    EXPECT_FALSE(exists(setup.logPath()));
+    std::vector<std::string> named;
+    for (const Product::EntryLeft& entry : refused) {
+        named.push_back(entry.path + ": " + entry.reason);
+    }
+    const std::string away = ": it lies outside the server root and the component's destination";
+    const std::string linked = ": a directory on its way is a symbolic link";
+    EXPECT_THAT(named, testing::UnorderedElementsAre(outside + "/victim" + away, root + "/../outside/victim" + away,
+                                                     root + "-sibling/file" + away, root + away, root + "/" + away,
+                                                     root + "/dir-link/victim" + linked, root + "/dir-link/" + linked));
     EXPECT_EQ(readFile(outside + "/victim"), "not ours\n");
     EXPECT_EQ(readFile(outside + "/dir/victim"), "not ours either\n");
     EXPECT_TRUE(fileExists(setup.path("root-sibling/file")));
     EXPECT_TRUE(exists(setup.inRoot("dir-link")));
     EXPECT_FALSE(exists(setup.inRoot("file-link")));  // the link itself is an installed entry
     EXPECT_TRUE(exists(root));
+}
+
+// A log that names nothing inside the root or the destination belongs to a root that was
+// moved or copied: what it names that is still there keeps the log.
+TEST(FileRemoval, ALogWithNothingInsideKeepsWhatItNames) {
+    installed::Setup setup;
+    const std::string moved = setup.path("moved");
+    std::filesystem::create_directories(moved);
+    testsupport::writeFile(moved + "/file", "installed\n");
+    std::filesystem::create_directories(setup.logPath().substr(0, setup.logPath().rfind('/')));
+    testsupport::writeFile(setup.logPath(), moved + "/file   1\n" + moved + "/gone   2\n");
+
+    std::vector<Product::EntryLeft> refused;
+    EXPECT_EQ(setup.component()->removeFiles(setup.root().c_str(), &refused), 1);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_TRUE(fileExists(setup.logPath()));
+    EXPECT_TRUE(fileExists(moved + "/file"));
 }
 
 TEST(FileRemoval, TheComponentsOwnDestinationIsCleanedToo) {

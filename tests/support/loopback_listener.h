@@ -5,6 +5,6 @@ namespace testsupport {
 
 /// A socket listening on 127.0.0.1 at a port the system chose, which goes to port;
 /// ends the test program with a message naming who asked when there is none.
-int listenOnLoopback(const char* who, int* port);
+int listenOnLoopback(const char* who, int* port, int backlog = 16);
 
 }  // namespace testsupport

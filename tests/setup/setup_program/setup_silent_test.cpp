@@ -15,6 +15,7 @@
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/isolation.h"
+#include "support/full_listener.h"
 #include "support/silent_listener.h"
 
 namespace {
@@ -350,6 +351,24 @@ TEST(SetupSilent, AConfigurationDirectoryThatNeverAnswersEndsTheRunNamingIt) {
     RunResult result = setup.finish();
 
     EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr("Cannot connect to URL \"" + url + "\""));
+}
+
+// A configuration directory whose backlog is full never completes the connection: the
+// run gives up at the connect limit and names the server, not the credentials.
+TEST(SetupSilent, AConfigurationDirectoryThatNeverConnectsEndsTheRunNamingIt) {
+    testsupport::FullListener full;
+    SetupWorkspace workspace;
+    std::string url = "ldap://127.0.0.1:" + std::to_string(full.port()) + "/o=VelmoraRoot";
+    std::string script = workspace.writeSilentScript();
+    testsupport::writeFile(script, withKey(testsupport::readFile(script), "ConfigDirectoryLdapURL", url.c_str()));
+
+    SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+    ASSERT_TRUE(setup.waitForExit(60));
+    RunResult result = setup.finish();
+
+    std::string log = refusedRunLog(workspace, result);
+    EXPECT_THAT(log, HasSubstr("Cannot connect to URL \"" + url + "\""));
+    EXPECT_THAT(result.out + result.err + log, Not(HasSubstr("authenticat")));
 }
 
 // A termination or hang-up while a component program runs ends the run (the terminal's

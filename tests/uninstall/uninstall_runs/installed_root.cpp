@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "support/file_text.h"
 
 namespace uninstalltest {
@@ -30,7 +35,31 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+/// Sets or clears the file's immutable flag; false when that cannot be done.
+bool changeImmutable(const std::string& path, bool immutable) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    bool changed = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (changed) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        changed = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return changed;
+}
+
 }  // namespace
+
+ImmutableFile::ImmutableFile(std::string path) : path_(std::move(path)), set_(changeImmutable(path_, true)) {}
+
+void ImmutableFile::clear() {
+    if (set_) {
+        changeImmutable(path_, false);
+        set_ = false;
+    }
+}
 
 InstalledRoot::InstalledRoot(const RootSpelling& spelling, const Destination& destination)
     : destination_(destination) {

@@ -67,6 +67,24 @@ private:
     bool hadTmpdir_ = false;
 };
 
+/// Makes a file immutable, so that even root can neither write, replace nor unlink it,
+/// until the object goes or clear() is called.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(std::string path);
+    ~ImmutableFile() { clear(); }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+    /// False when the file system keeps no such flag.
+    bool isSet() const { return set_; }
+    void clear();
+
+private:
+    std::string path_;
+    bool set_ = false;
+};
+
 /// The named lines ("arg=...", "cwd=...") of a program's record.
 std::vector<std::string> recordLines(const std::string& record, const std::string& prefix);
 

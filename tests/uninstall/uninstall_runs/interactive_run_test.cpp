@@ -64,6 +64,28 @@ TEST(InteractiveRun, RemovesTheChosenComponentOnly) {
     EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")), HasSubstr("Components=   base,web\n"));
 }
 
+// A package record that cannot be rewritten is named and fails the run; the records
+// that were written agree with the files on disk.
+TEST(InteractiveRun, APackageRecordThatCannotBeRewrittenFailsTheRun) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string packageRecord = installed.file("setup/setup.inf");
+    std::string before = testsupport::readFile(packageRecord);
+    uninstalltest::ImmutableFile immutable(packageRecord);
+    if (!immutable.isSet()) {
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    }
+    dialogtest::PtyResult run = runInTerminal(installed, "2\r");
+    immutable.clear();
+    EXPECT_EQ(run.exitCode, 1) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("ERROR: Cannot write " + packageRecord + ": "));
+    EXPECT_THAT(run.terminal, testing::Not(HasSubstr("Uninstallation completed.")));
+    EXPECT_EQ(testsupport::readFile(packageRecord), before);
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_FALSE(fs::exists(installed.file("setup/tools")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/web/web.inf")));
+}
+
 TEST(InteractiveRun, RefusesAComponentAnotherInstalledOneDependsOn) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");

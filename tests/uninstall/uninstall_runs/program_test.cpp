@@ -39,19 +39,42 @@ TEST(UninstallProgram, PrintsItsUsage) {
               "   -force\tforce silent uninstall even with wrong admin ID and admin password\n");
 }
 
-TEST(UninstallProgram, RefusesWhatIsNoInstalledServerRoot) {
-    testsupport::TempDir dir;
-    std::string program = dir.file("uninstall");
-    fs::copy_file(UNINSTALL_PROGRAM, program);
-    testsupport::ChildResult notRoot = testsupport::runCommand({program, "-s"});
-    EXPECT_EQ(notRoot.exitCode, 0);
-    EXPECT_THAT(notRoot.out, HasSubstr("ERROR: " + dir.path() + " is not a server root\n"));
-
-    testsupport::writeFile(dir.file(".kelvora"), "");
-    testsupport::ChildResult noRecords = testsupport::runCommand({program, "-s"});
-    EXPECT_EQ(noRecords.exitCode, 0);
-    EXPECT_THAT(noRecords.out, HasSubstr("ERROR: uninstallation database not found\n"));
-    EXPECT_TRUE(fs::exists(program));
+// Each refusal ends with 1 and removes nothing; an unknown option shows the usage before
+// anything else happens.
+TEST(UninstallProgram, RefusalsEndWithStatus1) {
+    const struct {
+        const char* name;
+        std::vector<const char*> markers;  ///< files made in the program's directory
+        std::vector<std::string> arguments;
+        std::string expected;  ///< in the output; the usage in place of an empty text
+        bool whole;            ///< the output is the expected text and nothing else
+    } cases[] = {
+        {"not a server root", {}, {"-s"}, " is not a server root\n", false},
+        {"no records", {".kelvora"}, {"-s"}, "ERROR: uninstallation database not found\n", false},
+        {"unknown option", {".kelvora"}, {"-x"}, "", true},
+        {"option without its value", {".kelvora"}, {"-s", "-u"}, "", true},
+    };
+    testsupport::ChildResult help = testsupport::runCommand({UNINSTALL_PROGRAM, "-h"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        std::string program = dir.file("uninstall");
+        fs::copy_file(UNINSTALL_PROGRAM, program);
+        for (const char* marker : c.markers) {
+            testsupport::writeFile(dir.file(marker), "");
+        }
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        testsupport::ChildResult run = testsupport::runCommand(argv);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string expected = c.expected.empty() ? help.out : c.expected;
+        if (c.whole) {
+            EXPECT_EQ(run.out, expected);
+        } else {
+            EXPECT_THAT(run.out, HasSubstr(expected));
+        }
+        EXPECT_TRUE(fs::exists(program));
+    }
 }
 
 }  // namespace

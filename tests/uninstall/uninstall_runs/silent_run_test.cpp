@@ -15,6 +15,7 @@
 #include "installed_root.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
+#include "support/full_listener.h"
 #include "support/silent_listener.h"
 
 namespace {
@@ -168,6 +169,88 @@ TEST(SilentRun, AComponentWhoseFilesStayKeepsItsFileLogAndRecords) {
     }
 }
 
+// Entries that removal never touches on principle, a copy outside the root or a file below a
+// directory that became a link, are named and stay; they do not hold the component.
+TEST(SilentRun, EntriesRemovalNeverTouchesAreNamedAndKeepNoRecords) {
+    const struct {
+        const char* name;
+        std::function<std::string(const InstalledRoot&)> leave;  ///< the path of what stays
+    } cases[] = {
+        {"a dated copy outside the root",
+         [](const InstalledRoot& root) {
+             std::string copy = root.beside("etc/app.conf.20260101000000");
+             fs::create_directories(root.beside("etc"));
+             testsupport::writeFile(copy, "saved\n");
+             std::string log = root.file("setup/tools/tools.log");
+             testsupport::writeFile(log, testsupport::readFile(log) + copy + "\n");
+             return copy;
+         }},
+        {"a directory that is a link inside the root",
+         [](const InstalledRoot& root) {
+             fs::rename(root.file("tools"), root.beside("tools-elsewhere"));
+             fs::create_directory_symlink(root.beside("tools-elsewhere"), root.file("tools"));
+             return root.file("tools/tool.txt");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::string left = c.leave(installed);
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_THAT(run.out, HasSubstr(left));
+        EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
+        EXPECT_THAT(run.out, Not(HasSubstr("ERROR")));
+        EXPECT_TRUE(fs::exists(left));
+        EXPECT_FALSE(fs::exists(installed.file("setup")));
+        EXPECT_THAT(installed.package().calls(), testing::Contains("preun-tools"));
+    }
+}
+
+// A hidden entry whose files stayed is tried again with the last visible entry (its
+// pre-uninstall program went with its files, and the prompt is answered yes); once it
+// goes, nothing of the first attempt is reported.
+TEST(SilentRun, AnEntryRemovedOnItsSecondAttemptIsNotReportedAsLeft) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string stuck = installed.file("web/conf/web.conf");
+    uninstalltest::ImmutableFile immutable(stuck);
+    if (!immutable.isSet()) {
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    }
+    installed.package().runOnCache("postun-webcore", "chattr -i '" + stuck + "'\n");
+
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, "y\n");
+    immutable.clear();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("ERROR:")));
+    EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
+    EXPECT_THAT(run.out, HasSubstr("ERROR. Failure uninstalling Fixture Web Core."));
+    EXPECT_FALSE(fs::exists(stuck));
+    EXPECT_FALSE(fs::exists(installed.file("setup")));
+}
+
+// Records that cannot be written are named and fail the run; those written agree with
+// what is on disk.
+TEST(SilentRun, ARecordThatCannotBeChangedFailsTheRun) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string packageRecord = installed.file("setup/setup.inf");
+    uninstalltest::ImmutableFile immutable(packageRecord);
+    if (!immutable.isSet()) {
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    }
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+    immutable.clear();
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("ERROR: Cannot remove " + packageRecord + ": "));
+    EXPECT_THAT(run.out, Not(HasSubstr("Uninstallation completed.")));
+    EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    EXPECT_FALSE(fs::exists(installed.file("setup/tools")));
+}
+
 TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
     const dirtest::DirectoryFacts& facts = dirtest::facts();
     std::string url = facts.url + "/" + facts.configSuffix;
@@ -188,7 +271,7 @@ TEST(SilentRun, CredentialChecksStopTheRunUnlessForced) {
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         testsupport::ChildResult refused = installed.uninstall(check.arguments);
-        EXPECT_EQ(refused.exitCode, 0) << check.name;
+        EXPECT_EQ(refused.exitCode, 1) << check.name;
         EXPECT_THAT(refused.out, HasSubstr(check.message)) << check.name;
         EXPECT_TRUE(installed.package().calls().empty()) << check.name;
         EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt"))) << check.name;
@@ -241,6 +324,21 @@ TEST(SilentRun, AConfigurationDirectoryThatNeverAnswersEndsTheRunUnlessForced) {
     EXPECT_FALSE(fs::exists(forcedRoot.file("tools/tool.txt")));
 }
 
+// A configuration directory whose backlog is full never completes the connection: the
+// connect limit ends the check, which names it rather than the credentials.
+TEST(SilentRun, AConfigurationDirectoryThatNeverConnectsEndsTheRun) {
+    testsupport::FullListener full;
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::vector<std::string> before = installed.entries();
+    std::string url = "ldap://127.0.0.1:" + std::to_string(full.port()) + "/o=VelmoraRoot";
+    testsupport::ChildResult run = installed.uninstall({"-s", "-u", dirtest::facts().rootDn, "-p", "secret", "-l", url});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "ERROR: the configuration directory " + url + " did not answer in time\n");
+    EXPECT_TRUE(installed.package().calls().empty());
+    EXPECT_EQ(installed.entries(), before);
+}
+
 TEST(SilentRun, PasswordIsNotLeftOnTheCommandLine) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
@@ -260,7 +358,7 @@ TEST(SilentRun, NothingIsRemovedWithoutAnAnswersFile) {
     std::vector<std::string> before = installed.entries();
     setenv("TMPDIR", installed.file("no-such-directory").c_str(), 1);
     testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.out, HasSubstr("ERROR: cannot write the answers file for the uninstall programs in " +
                                    installed.file("no-such-directory") + ": nothing removed\n"));
     EXPECT_TRUE(installed.package().calls().empty());
