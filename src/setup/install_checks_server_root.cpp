@@ -69,7 +69,12 @@ VRString Installer::checkServerRoot(const char* typed) {
             code = MKDIRS_NOT_WRITABLE;
         }
     } else {
-        code = makeDirectories(path.data(), 0755);
+        MadeDirectories made = makePlace(path.data());
+        if (made.unsafe.data()) {
+            forgetServerRoot(path);
+            return fillMessage(getMessage("message_checkserverroot3").data(), made.unsafe.data());
+        }
+        code = made.code;
     }
     if (code == 0) {
         loadInstalled(path);
