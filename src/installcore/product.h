@@ -116,6 +116,8 @@ public:
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
+    /// The directory install() saved the files in (its target); empty before.
+    const VRString& backupDirectory() const { return backupDirectory_; }
     /// Removes the files and directories of the file log that lie inside the
     /// server root or the Product's destination, but for the kept ones. The number
     /// of logged entries that are still there and were not to be kept (outside both,
@@ -172,5 +174,6 @@ private:
     std::unique_ptr<InstallInfo> fileLog_;
     InstalledFileProbe installedFiles_;
     VRString setupDir_;
+    VRString backupDirectory_;
     uint64_t sizeKB_ = 0;
 };

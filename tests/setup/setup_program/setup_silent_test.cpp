@@ -260,6 +260,39 @@ TEST(SetupSilent, ARecordThatCannotBeWrittenFailsTheRunAndLeavesConsistentRecord
     }
 }
 
+/// Gives the tools component of the workspace's package the description's extra lines, and
+/// no post-install program (the one it names is installed below the destination).
+void describeTools(const SetupWorkspace& workspace, const std::string& extra) {
+    std::string description = workspace.package().path() + "/tools/tools.inf";
+    std::string text = testsupport::readFile(description);
+    text.erase(text.find("PostInstall = "));
+    testsupport::writeFile(description, text + extra);
+}
+
+// The files of "RestoreFiles" go back into the directory they were saved in: the destination
+// the script gave the component, not the one its description names.
+TEST(SetupSilent, RestoreFilesArePutBackWhereTheyWereSaved) {
+    SetupWorkspace workspace;
+    std::string given = workspace.file("given");
+    std::string described = workspace.file("described");
+    fs::create_directories(given + "/tools");
+    fs::create_directories(described + "/tools");
+    testsupport::writeFile(given + "/tools/tool.txt", "edited\n");
+    testsupport::writeFile(described + "/tools/tool.txt", "outside\n");
+    testsupport::writeFile(described + "/tools/tool.txt.backup", "stale\n");
+    describeTools(workspace, "RestoreFiles = tools/tool.txt\nDestination = " + described + "\n");
+    std::string script = workspace.writeSilentScript();
+    testsupport::writeFile(script, testsupport::readFile(script) + "[tools]\nDestination = " + given + "\n");
+
+    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(testsupport::readFile(given + "/tools/tool.txt"), "edited\n");
+    EXPECT_FALSE(fs::exists(given + "/tools/tool.txt.backup"));
+    EXPECT_EQ(testsupport::readFile(described + "/tools/tool.txt"), "outside\n");
+    EXPECT_EQ(testsupport::readFile(described + "/tools/tool.txt.backup"), "stale\n");
+}
+
 // A server root that others could change, or one with a control character, is refused
 // in a silent and in a binaries-only run before anything is made or written there.
 TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
