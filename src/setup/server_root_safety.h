@@ -1,4 +1,5 @@
-// What makes a server root unsafe to install into as root, judged before anything is made.
+// What makes a server root or a component's destination unsafe to install into as root,
+// judged before anything is made and again as its missing directories are made.
 #pragma once
 
 #include "foundation/vr_string.h"
@@ -27,8 +28,8 @@ struct MadeDirectories {
 /// below it, as does a link that appeared.
 MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
 
-/// Makes a place's missing directories once unsafeServerRootDirectory has judged the
-/// place; tests replace it to play another user who changes the place in between.
+/// The maker the checks of the server root and of the destinations use (makeDirectoriesSafely);
+/// tests replace it to play another user who changes the place after it was judged.
 using PlaceMaker = MadeDirectories (*)(const char* canonicalPath);
 /// NULL restores makeDirectoriesSafely.
 void setPlaceMaker(PlaceMaker maker);

@@ -200,6 +200,24 @@ TEST_F(InstallChecksTest, ADirectoryAnotherUserMakesAfterTheCheckIsRefused) {
     setPlaceMaker(nullptr);
 }
 
+// A component's destination, from the answers or from its description, is made like a new
+// server root and kept in the answers in its absolute form.
+TEST_F(InstallChecksTest, ADestinationIsMadeAndKeptInItsAbsoluteForm) {
+    ASSERT_EQ(loadPackage({{"given", leaf("given")}, {"described", leaf("described", "Destination = described\n")}}),
+              0);
+    select({"given", "described"});
+    std::filesystem::create_directories(dir.file("sticky"));
+    chmod(dir.file("sticky").c_str(), 01777);
+    installer.answers->setSectionValue("given", "Destination", "sticky//new/../dest/");
+
+    EXPECT_EQ(message(installer.checkDestinations()), "");
+    for (const auto& [nickname, made] : {std::pair("given", "sticky/dest"), std::pair("described", "described")}) {
+        Product* product = component(nickname);
+        EXPECT_EQ(std::string(product->setting(installer.answers, "Destination")), dir.file(made)) << nickname;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(made))) << nickname;
+    }
+}
+
 TEST_F(InstallChecksTest, AServerRootWithAControlCharacterIsRefusedBeforeAnythingIsMade) {
     for (const char* name : {"line\nbreak", "carriage\rreturn", "tab\there", "delete\x7f"}) {
         setuptest::InstallerTest fresh;

@@ -352,6 +352,52 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// A destination the script gives a component meets the server root's refusals, before
+// anything is made or written.
+TEST(SetupSilent, AnUnsafeDestinationIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string given;      ///< relative to the workspace
+        std::string offending;  ///< relative to the workspace; empty: a control character
+    };
+    const Case cases[] = {
+        {"a parent of another user's that anyone can write", "open/dest", "open"},
+        {"a parent of another user's", "theirs/dest", "theirs"},
+        {"a link into a place anyone can write", "link/dest", "open"},
+        {"an escape", "dest\x1b[2Jx", ""},
+        {"a delete", "dest\x7fx", ""},
+        {"a tab", "dest\tx", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorkspace workspace;
+        fs::create_directories(workspace.file("open"));
+        fs::permissions(workspace.file("open"), fs::perms::all);
+        fs::create_directories(workspace.file("theirs"));
+        for (const char* name : {"open", "theirs"}) {
+            ASSERT_EQ(chown(workspace.file(name).c_str(), 65534, 65534), 0);
+        }
+        fs::create_directory_symlink(workspace.file("open"), workspace.file("link"));
+        describeTools(workspace, "");
+        std::string script = workspace.writeSilentScript();
+        testsupport::writeFile(script,
+                               testsupport::readFile(script) + "[tools]\nDestination = " + workspace.file(c.given) + "\n");
+
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+        std::string expected =
+            c.offending.empty()
+                ? "The destination of tools contains a line break or another control\n"
+                  "       character. Choose another destination.\n"
+                : "The directory " + workspace.file(c.offending) + " can be changed by users other than\n"
+                  "       root and the installing user. Programs installed below it\n"
+                  "       could be replaced before they run as root. Choose another\n"
+                  "       destination for tools.\n";
+        EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(expected));
+        EXPECT_FALSE(fs::exists(workspace.file(c.given)));
+    }
+}
+
 // A script path that names a FIFO or a device neither holds the run up nor reads without end.
 TEST(SetupSilent, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
     SetupWorkspace workspace;
