@@ -257,6 +257,14 @@ const MessagePair string_table[] = {
     {"message_checkserverroot4",
      "The server root contains a line break or another control\n"
      "       character. Choose another server root.\n"},
+    {"message_checkdestination1",
+     "The directory %s can be changed by users other than\n"
+     "       root and the installing user. Programs installed below it\n"
+     "       could be replaced before they run as root. Choose another\n"
+     "       destination for %s.\n"},
+    {"message_checkdestination2",
+     "The destination of %s contains a line break or another control\n"
+     "       character. Choose another destination.\n"},
     {"message_checkcomponentdependency1",
      "A previous version of %s needs to be\n"
      "installed before it can be updated.\n"},

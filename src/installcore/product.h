@@ -118,6 +118,8 @@ public:
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
     /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
     void restoreFiles(const char* base);
+    /// The directory install() saved the files in (its target); empty before.
+    const VRString& backupDirectory() const { return backupDirectory_; }
     /// A logged entry that removal leaves on principle, and why.
     struct EntryLeft {
         std::string path;
@@ -182,5 +184,6 @@ private:
     std::unique_ptr<InstallInfo> fileLog_;
     InstalledFileProbe installedFiles_;
     VRString setupDir_;
+    VRString backupDirectory_;
     uint64_t sizeKB_ = 0;
 };

@@ -1,4 +1,5 @@
-// Checks of the server root and of installing over the copy found there.
+// Checks of the server root, of the components' destinations and of installing over the
+// copy found there.
 #include <unistd.h>
 
 #include "foundation/ascii.h"
@@ -69,13 +70,45 @@ VRString Installer::checkServerRoot(const char* typed) {
             code = MKDIRS_NOT_WRITABLE;
         }
     } else {
-        code = makeDirectories(path.data(), 0755);
+        MadeDirectories made = makePlace(path.data());
+        if (made.unsafe.data()) {
+            forgetServerRoot(path);
+            return fillMessage(getMessage("message_checkserverroot3").data(), made.unsafe.data());
+        }
+        code = made.code;
     }
     if (code == 0) {
         loadInstalled(path);
         excludeIncompatible();
     }
     return serverRootMessage(code, path.data());
+}
+
+VRString Installer::checkDestinations() {
+    for (int i = 0; i < flatList->count(); ++i) {
+        Product* product = flatList->at(i);
+        const char* given = isSelected(product) ? product->setting(answers, "Destination") : nullptr;
+        if (!given || !*given) {
+            continue;
+        }
+        const char* nickname = product->get(PKG_NICKNAME);
+        if (hasControlCharacter(given)) {
+            return fillMessage(getMessage("message_checkdestination2").data(), nickname);
+        }
+        VRString path = canonicalServerRoot(given, startDir.data());
+        MadeDirectories made = makePlace(path.data());
+        if (made.unsafe.data()) {
+            return fillMessage(getMessage("message_checkdestination1").data(), {made.unsafe.data(), nickname});
+        }
+        if (made.code != MKDIRS_DONE) {
+            return serverRootMessage(made.code, path.data());
+        }
+        // Extraction and the records use the place as it was judged.
+        if (!(path == given)) {
+            answers->setSectionValue(nickname, "Destination", path);
+        }
+    }
+    return VRString();
 }
 
 void Installer::forgetServerRoot(const VRString& refused) {

@@ -97,6 +97,9 @@ public:
 
     // Checks: an empty message means no problem.
     VRString checkServerRoot(const char* path);
+    /// The server root's refusals for the "Destination" of each selected component; makes
+    /// the missing directories and keeps the absolute form in the answers.
+    VRString checkDestinations();
     VRString checkOverwrite(ProductList* list);
     VRString checkDependencies(ProductList* list);
     VRString checkSelectionDependencies(ProductList* list, int includeLater);

@@ -1,4 +1,5 @@
-// What makes a server root unsafe to install into as root, judged before anything is made.
+// What makes a server root or a component's destination unsafe to install into as root,
+// judged before anything is made and again as its missing directories are made.
 #pragma once
 
 #include "foundation/vr_string.h"
@@ -13,3 +14,23 @@ int hasControlCharacter(const char* text);
 /// be canonical (its links resolved), so that the directories judged are the ones used.
 /// Empty when there is none.
 VRString unsafeServerRootDirectory(const char* canonicalRoot);
+
+/// What making the missing directories of a place came to.
+struct MadeDirectories {
+    int code = 0;     ///< a makeDirectories result
+    VRString unsafe;  ///< the directory that stopped it because others could change it
+};
+
+/// Makes the missing directories of a canonical path with mode 0755, one below the other
+/// through open directories, never through a link. Every directory on the way, "/"
+/// included, is judged as it is opened, as unsafeServerRootDirectory judges it: one that
+/// another user made or replaced after that check stops the walk before anything is made
+/// below it, as does a link that appeared.
+MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
+
+/// The maker the checks of the server root and of the destinations use (makeDirectoriesSafely);
+/// tests replace it to play another user who changes the place after it was judged.
+using PlaceMaker = MadeDirectories (*)(const char* canonicalPath);
+/// NULL restores makeDirectoriesSafely.
+void setPlaceMaker(PlaceMaker maker);
+MadeDirectories makePlace(const char* canonicalPath);

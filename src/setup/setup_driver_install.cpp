@@ -127,9 +127,9 @@ int Installer::install() {
 void Installer::writeInstallInf() {
     for (int i = 0; i < flatList->count(); ++i) {
         Product* product = flatList->at(i);
-        if (isSelected(product)) {
-            const char* destination = product->get("Destination");
-            product->restoreFiles(destination ? destination : serverRoot.data());
+        // Only where this run saved them, and from there.
+        if (isSelected(product) && product->backupDirectory().data()) {
+            product->restoreFiles(product->backupDirectory().data());
         }
     }
     if (mode != INSTALLER_SILENT) {

@@ -115,6 +115,9 @@ int Installer::checkSilentAnswers() {
     if (!message.data()) {
         message = checkDependencies(flatList.get());
     }
+    if (!message.data()) {
+        message = checkDestinations();
+    }
     if (refused(message)) {
         return -1;
     }

@@ -12,8 +12,9 @@
 
 namespace {
 
-/// The built-in texts: those of the screens and checks, and the two server-root refusals.
-constexpr int kBuiltInTexts = 71;
+/// The built-in texts: those of the screens and checks, and the two refusals each of a server
+/// root and of a component's destination.
+constexpr int kBuiltInTexts = 73;
 
 std::string shown(const VRString& s) {
     return s.data() ? std::string(s.data(), static_cast<size_t>(s.length())) : std::string("<empty>");

@@ -8,6 +8,7 @@
 
 #include "fixture_package.h"
 #include "installer_test_support.h"
+#include "setup/server_root_safety.h"
 #include "support/child_process.h"
 #include "support/isolation.h"
 
@@ -132,6 +133,88 @@ TEST_F(InstallChecksTest, AServerRootOthersCanChangeIsRefusedNamingTheDirectory)
         EXPECT_EQ(message(fresh.installer.checkServerRoot(c.typed.c_str())), expected) << c.typed;
         EXPECT_EQ(fs::exists(dir.file(c.typed)), c.offending.empty() || c.typed == "mine/theirs") << c.typed;
         EXPECT_EQ(fresh.installer.serverRoot.data() != nullptr, c.offending.empty()) << c.typed;
+    }
+}
+
+/// What another user puts in place just before setup makes a new server root's directories.
+struct Planting {
+    std::string path;
+    std::string linkTarget;  ///< empty: a directory
+    uid_t owner = 0;
+};
+Planting planting;
+
+MadeDirectories plantThenMake(const char* canonicalPath) {
+    if (planting.linkTarget.empty()) {
+        mkdir(planting.path.c_str(), 0755);
+    } else {
+        symlink(planting.linkTarget.c_str(), planting.path.c_str());
+    }
+    if (lchown(planting.path.c_str(), planting.owner, planting.owner) != 0) {
+        ADD_FAILURE() << "cannot give " << planting.path << " away";
+    }
+    return makeDirectoriesSafely(canonicalPath);
+}
+
+// Under a sticky directory anyone may make the missing part of a new server root between
+// the check and setup making it; each directory is judged again as setup makes its way.
+TEST_F(InstallChecksTest, ADirectoryAnotherUserMakesAfterTheCheckIsRefused) {
+    namespace fs = std::filesystem;
+    const uid_t nobody = 65534;
+    fs::create_directories(dir.file("sticky"));
+    chmod(dir.file("sticky").c_str(), 01777);
+    fs::create_directories(dir.file("elsewhere"));
+    const struct {
+        const char* name;
+        std::string typed;
+        Planting planted;
+        std::string offending;  ///< empty: accepted
+    } cases[] = {
+        {"a missing parent of another user's", "sticky/new/root", {dir.file("sticky/new"), "", nobody}, "sticky/new"},
+        {"a missing parent as another user's link", "sticky/new/root",
+         {dir.file("sticky/new"), dir.file("elsewhere"), nobody}, "sticky/new"},
+        {"an empty root made again by another user", "sticky/empty", {dir.file("sticky/empty"), "", nobody},
+         "sticky/empty"},
+        {"a missing parent of root's", "sticky/new/root", {dir.file("sticky/new"), "", 0}, ""},
+    };
+    setPlaceMaker(plantThenMake);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.file("sticky/new"));
+        fs::remove_all(dir.file("sticky/empty"));
+        fs::create_directories(dir.file("sticky/empty"));
+        planting = c.planted;
+        setuptest::InstallerTest fresh;
+        fresh.installer.serverRoot = dir.file(c.typed).c_str();
+        std::string expected =
+            c.offending.empty() ? ""
+                                : "The directory " + dir.file(c.offending) + " can be changed by users other than\n"
+                                  "       root and the installing user. Programs installed below it\n"
+                                  "       could be replaced before they run as root. Choose another\n"
+                                  "       server root.\n";
+        EXPECT_EQ(message(fresh.installer.checkServerRoot(dir.file(c.typed).c_str())), expected);
+        EXPECT_EQ(fs::is_directory(dir.file(c.typed)), c.offending.empty() || c.offending == c.typed);
+        EXPECT_TRUE(fs::is_empty(dir.file("elsewhere")));
+        EXPECT_EQ(fresh.installer.serverRoot.data() != nullptr, c.offending.empty());
+    }
+    setPlaceMaker(nullptr);
+}
+
+// A component's destination, from the answers or from its description, is made like a new
+// server root and kept in the answers in its absolute form.
+TEST_F(InstallChecksTest, ADestinationIsMadeAndKeptInItsAbsoluteForm) {
+    ASSERT_EQ(loadPackage({{"given", leaf("given")}, {"described", leaf("described", "Destination = described\n")}}),
+              0);
+    select({"given", "described"});
+    std::filesystem::create_directories(dir.file("sticky"));
+    chmod(dir.file("sticky").c_str(), 01777);
+    installer.answers->setSectionValue("given", "Destination", "sticky//new/../dest/");
+
+    EXPECT_EQ(message(installer.checkDestinations()), "");
+    for (const auto& [nickname, made] : {std::pair("given", "sticky/dest"), std::pair("described", "described")}) {
+        Product* product = component(nickname);
+        EXPECT_EQ(std::string(product->setting(installer.answers, "Destination")), dir.file(made)) << nickname;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(made))) << nickname;
     }
 }
 

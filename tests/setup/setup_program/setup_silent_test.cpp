@@ -261,6 +261,39 @@ TEST(SetupSilent, ARecordThatCannotBeWrittenFailsTheRunAndLeavesConsistentRecord
     }
 }
 
+/// Gives the tools component of the workspace's package the description's extra lines, and
+/// no post-install program (the one it names is installed below the destination).
+void describeTools(const SetupWorkspace& workspace, const std::string& extra) {
+    std::string description = workspace.package().path() + "/tools/tools.inf";
+    std::string text = testsupport::readFile(description);
+    text.erase(text.find("PostInstall = "));
+    testsupport::writeFile(description, text + extra);
+}
+
+// The files of "RestoreFiles" go back into the directory they were saved in: the destination
+// the script gave the component, not the one its description names.
+TEST(SetupSilent, RestoreFilesArePutBackWhereTheyWereSaved) {
+    SetupWorkspace workspace;
+    std::string given = workspace.file("given");
+    std::string described = workspace.file("described");
+    fs::create_directories(given + "/tools");
+    fs::create_directories(described + "/tools");
+    testsupport::writeFile(given + "/tools/tool.txt", "edited\n");
+    testsupport::writeFile(described + "/tools/tool.txt", "outside\n");
+    testsupport::writeFile(described + "/tools/tool.txt.backup", "stale\n");
+    describeTools(workspace, "RestoreFiles = tools/tool.txt\nDestination = " + described + "\n");
+    std::string script = workspace.writeSilentScript();
+    testsupport::writeFile(script, testsupport::readFile(script) + "[tools]\nDestination = " + given + "\n");
+
+    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(testsupport::readFile(given + "/tools/tool.txt"), "edited\n");
+    EXPECT_FALSE(fs::exists(given + "/tools/tool.txt.backup"));
+    EXPECT_EQ(testsupport::readFile(described + "/tools/tool.txt"), "outside\n");
+    EXPECT_EQ(testsupport::readFile(described + "/tools/tool.txt.backup"), "stale\n");
+}
+
 // A server root that others could change, or one with a control character, is refused
 // in a silent and in a binaries-only run before anything is made or written there.
 TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
@@ -317,6 +350,52 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
             EXPECT_TRUE(fs::is_empty(workspace.file("theirs/setup")));
             EXPECT_EQ(fs::exists(typed), c.typed == "theirs");
         }
+    }
+}
+
+// A destination the script gives a component meets the server root's refusals, before
+// anything is made or written.
+TEST(SetupSilent, AnUnsafeDestinationIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string given;      ///< relative to the workspace
+        std::string offending;  ///< relative to the workspace; empty: a control character
+    };
+    const Case cases[] = {
+        {"a parent of another user's that anyone can write", "open/dest", "open"},
+        {"a parent of another user's", "theirs/dest", "theirs"},
+        {"a link into a place anyone can write", "link/dest", "open"},
+        {"an escape", "dest\x1b[2Jx", ""},
+        {"a delete", "dest\x7fx", ""},
+        {"a tab", "dest\tx", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorkspace workspace;
+        fs::create_directories(workspace.file("open"));
+        fs::permissions(workspace.file("open"), fs::perms::all);
+        fs::create_directories(workspace.file("theirs"));
+        for (const char* name : {"open", "theirs"}) {
+            ASSERT_EQ(chown(workspace.file(name).c_str(), 65534, 65534), 0);
+        }
+        fs::create_directory_symlink(workspace.file("open"), workspace.file("link"));
+        describeTools(workspace, "");
+        std::string script = workspace.writeSilentScript();
+        testsupport::writeFile(script,
+                               testsupport::readFile(script) + "[tools]\nDestination = " + workspace.file(c.given) + "\n");
+
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+        std::string expected =
+            c.offending.empty()
+                ? "The destination of tools contains a line break or another control\n"
+                  "       character. Choose another destination.\n"
+                : "The directory " + workspace.file(c.offending) + " can be changed by users other than\n"
+                  "       root and the installing user. Programs installed below it\n"
+                  "       could be replaced before they run as root. Choose another\n"
+                  "       destination for tools.\n";
+        EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(expected));
+        EXPECT_FALSE(fs::exists(workspace.file(c.given)));
     }
 }
 
