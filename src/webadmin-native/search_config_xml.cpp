@@ -8,12 +8,14 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "adminserv/report_error.h"
 #include "adminserv/server_xml.h"
+#include "webadmin-native/limited_memory_manager.h"
 #include "webadmin-native/server_xml_parser.h"
 
 using namespace xercesc;
@@ -22,6 +24,10 @@ namespace {
 
 constexpr char WHERE[] = "srchutil::getVSNode";
 constexpr int XML_PATH_SIZE = 1024;
+/// What the XML library may hold for one document while it parses it: its
+/// DTD, the tree and every entity expansion. A server configuration of 20000
+/// small virtual servers (2.8 MB) takes 50 MB.
+constexpr size_t DOCUMENT_MEMORY_LIMIT = size_t(64) << 20;
 
 /// Element and attribute names are ASCII.
 std::u16string xmlName(const char* name) {
@@ -101,6 +107,7 @@ private:
     std::string parse(const char* path, const std::string* text);
 
     XmlPlatform platform_;  // first in, last out: the parser needs the library
+    srchutil::LimitedMemoryManager memory_{DOCUMENT_MEMORY_LIMIT};
     std::unique_ptr<srchutil::ServerXmlParser> parser_;
 };
 
@@ -108,7 +115,7 @@ std::string ServerXmlDocument::parse(const char* path, const std::string* text) 
     FatalErrorKeeper errors;
     std::string problem;
     try {
-        parser_ = std::make_unique<srchutil::ServerXmlParser>(path);
+        parser_ = std::make_unique<srchutil::ServerXmlParser>(path, &memory_);
         parser_->setErrorHandler(&errors);
         if (text) {
             parser_->parse(MemBufInputSource(reinterpret_cast<const XMLByte*>(text->data()), text->size(), path));
@@ -120,12 +127,16 @@ std::string ServerXmlDocument::parse(const char* path, const std::string* text) 
         problem = utf8(error.getMessage());
     } catch (const DOMException& error) {
         problem = utf8(error.getMessage());
+    } catch (const OutOfMemoryException&) {
+        problem = "the document needs more than " + std::to_string(memory_.limit() >> 20) + " MB of memory";
     } catch (...) {
         problem = "the parser failed";
     }
     if (parser_) {
         parser_->setErrorHandler(nullptr);
     }
+    // Looking through the tree takes little more.
+    memory_.lift();
     return problem;
 }
 

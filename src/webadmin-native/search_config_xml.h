@@ -31,7 +31,8 @@ private:
 /// instance $SERVER_NAMES; a null node when any of it is missing or the file
 /// does not parse (reported on standard error). Of what lies outside the
 /// file only a DTD that it names by a plain file name beside it is read;
-/// entity expansion is limited.
+/// entity expansion is limited; a file that would take the XML library more
+/// than 64 MB is refused.
 DOM_Node getVSNode();
 
 namespace srchutil {

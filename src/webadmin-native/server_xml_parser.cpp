@@ -80,7 +80,8 @@ InputSource* memoryInput(const std::string& bytes, const std::string& systemId) 
 
 namespace srchutil {
 
-ServerXmlParser::ServerXmlParser(const std::string& documentPath) {
+ServerXmlParser::ServerXmlParser(const std::string& documentPath, MemoryManager* memory)
+    : XercesDOMParser(nullptr, memory) {
     size_t slash = documentPath.rfind('/');
     directory_ = slash == std::string::npos ? std::string(".") : documentPath.substr(0, slash ? slash : 1);
     limits_.setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);

@@ -15,11 +15,12 @@ namespace srchutil {
 /// beside the document, and then as a regular local file without blocking.
 /// Every other external entity or DTD (other directories, URLs, devices,
 /// FIFOs) reads as empty, and entity expansion is limited. Needs the XML library
-/// initialised while it lives.
+/// initialised, and the memory manager, while it lives.
 class ServerXmlParser : public xercesc::XercesDOMParser, private xercesc::XMLEntityResolver {
 public:
-    /// documentPath: the server configuration whose directory may hold the DTD.
-    explicit ServerXmlParser(const std::string& documentPath);
+    /// documentPath: the server configuration whose directory may hold the DTD;
+    /// memory: where the parser and its document take their memory from.
+    ServerXmlParser(const std::string& documentPath, xercesc::MemoryManager* memory);
 
     /// Why the document's own DTD could not be read; "" when it could (or none was named).
     const std::string& problem() const { return problem_; }

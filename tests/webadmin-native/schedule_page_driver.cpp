@@ -11,6 +11,12 @@
 
 #include "webadmin-native/cron_base.h"
 
+// Xerces-C 3.2.4 loses a declaration made while reading the prolog of every
+// document that names an external document type.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:xercesc_3_2::XMLScanner::scanProlog\n";
+}
+
 namespace {
 
 struct Fragment {

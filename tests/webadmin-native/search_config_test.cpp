@@ -1,11 +1,14 @@
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -233,6 +236,92 @@ TEST(SearchCollections, NothingOutsideTheDocumentAndItsOwnDtdIsRead) {
         }
     }
     EXPECT_EQ(listener.connections(), 0);
+}
+
+/// The collection list of the schedule page, written by its driver from the
+/// server configuration of the instance; the last line of out is the driver's
+/// peak resident memory in KB.
+testsupport::ChildResult collectionListPage(const testsupport::TempDir& dir, const std::string& instance) {
+    setenv("ADMSERV_SERVERS_DIR", dir.file("servers").c_str(), 1);
+    setenv("SERVER_NAMES", instance.c_str(), 1);
+    setenv("CLASS_NAME", "vsclass1", 1);
+    setenv("VS_ID", "vs1", 1);
+    return testsupport::runInChild([] {
+        pid_t page = fork();
+        if (page == 0) {
+            execl(SCHEDULE_PAGE_DRIVER, SCHEDULE_PAGE_DRIVER, "-", "-", "collections", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (page < 0 || wait4(page, &status, 0, &usage) != page || !WIFEXITED(status)) {
+            return 1;
+        }
+        printf("%ld\n", usage.ru_maxrss);
+        return WEXITSTATUS(status);
+    });
+}
+
+/// A server configuration whose virtual server vs1 has the collection
+/// named name, preceded by the DOCTYPE and followed by other virtual servers.
+std::string serverXml(const std::string& doctype, const std::string& name, const std::string& others = "") {
+    return doctype + "<SERVER><VSCLASS id=\"vsclass1\"><VS id=\"vs1\"><SEARCH><SEARCHCOLLECTION name=\"" + name +
+           "\"/></SEARCH></VS>" + others + "</VSCLASS></SERVER>\n";
+}
+
+// Read by the schedule page's program, as a search-administration page reads it.
+TEST(SearchCollections, ADocumentTakesBoundedMemory) {
+    testsupport::TempDir dir;
+    plantServer(dir, "nested-parameter-entities", 0);
+    std::string hundredUses;
+    for (int i = 0; i < 100; ++i) {
+        hundredUses += "&x;";
+    }
+    std::string manyServers;
+    for (int i = 2; i <= 10000; ++i) {
+        std::string n = std::to_string(i);
+        manyServers += "<VS id=\"vs" + n + "\"><SEARCH><SEARCHCOLLECTION name=\"collection" + n +
+                       "\"/></SEARCH><WEBAPP uri=\"/app" + n + "\" path=\"/export/app" + n + "\" enabled=\"yes\"/></VS>\n";
+    }
+    const std::map<std::string, std::string> generated = {
+        {"megabyte-entity-used-100-times",
+         serverXml("<!DOCTYPE SERVER [<!ENTITY x \"" + std::string(1 << 20, 'x') + "\">]>\n", hundredUses)},
+        {"ten-thousand-virtual-servers", serverXml("", "docs", manyServers)},
+    };
+    for (const auto& [name, text] : generated) {
+        ASSERT_EQ(mkdir(dir.file("servers/" + name).c_str(), 0755), 0);
+        ASSERT_TRUE(testsupport::writeFile(dir.file("servers/" + name + "/server.xml"), text));
+    }
+    const std::string refused = "<INPUT type=\"HIDDEN\" name=\"collname\" value=\"\">\n"
+                                "<SELECT title=\"Select a collection\" name=\"collections\" size=\"1\">\n</SELECT>\n";
+    const struct {
+        const char* name;
+        std::string page;
+        const char* reported;  ///< what standard error begins with after the path; NULL: nothing
+    } cases[] = {
+        {"megabyte-entity-used-100-times", refused, "the document needs more than 64 MB of memory"},
+        {"nested-parameter-entities", refused, "the document needs more than 64 MB of memory"},
+        {"ten-thousand-virtual-servers",
+         "<INPUT type=\"HIDDEN\" name=\"collname\" value=\"docs\">\n"
+         "<SELECT title=\"Select a collection\" name=\"collections\" size=\"1\">\n"
+         "\t<OPTION value=\"docs\" selected>docs</OPTION>\n</SELECT>\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        testsupport::ChildResult read = collectionListPage(dir, c.name);
+        ASSERT_EQ(read.exitCode, 0) << c.name << ": " << read.err.substr(0, 300);
+        size_t last = read.out.rfind('\n', read.out.size() - 2);
+        std::string page = read.out.substr(0, last + 1);
+        EXPECT_TRUE(page == c.page) << c.name << ": " << page.substr(0, 300);
+        // Far below the 800 MB that either expansion took.
+        EXPECT_LT(std::stol(read.out.substr(last + 1)), 300 * 1024) << c.name;
+        if (c.reported) {
+            std::string report = "srchutil::getVSNode: Error parsing " + dir.file("servers/") + c.name + "/server.xml: ";
+            EXPECT_EQ(read.err.rfind(report + c.reported, 0), 0u) << c.name << ": " << read.err.substr(0, 300);
+        } else {
+            EXPECT_EQ(read.err, "") << c.name;
+        }
+    }
 }
 
 TEST(VirtualServerNode, KeepsItsDocumentAlive) {
