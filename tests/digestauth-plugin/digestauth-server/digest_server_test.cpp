@@ -150,8 +150,10 @@ TEST_F(DigestServer, DnLevelsAreBounded) {
     ASSERT_EQ(server_.add("ou=a," + parent, {{"objectClass", "organizationalUnit"}, {"ou", "a"}}), LDAP_SUCCESS);
     ASSERT_EQ(server_.add("uid=deep,ou=a," + parent, user), LDAP_SUCCESS);
     std::string farPast = "uid=x,";
+    std::string farPastBySemicolons = "uid=x;";
     for (int level = 0; level < 100000; ++level) {
         farPast += "ou=a,";
+        farPastBySemicolons += "ou=a;";
     }
     expectCodes({
         {"existing entry at the bound", "uid=deep," + parent, LDAP_SUCCESS, LDAP_SUCCESS},
@@ -159,6 +161,7 @@ TEST_F(DigestServer, DnLevelsAreBounded) {
         {"existing entry past the bound", "uid=deep,ou=a," + parent, LDAP_INSUFFICIENT_ACCESS,
          LDAP_INVALID_DN_SYNTAX},
         {"missing entry far past the bound", farPast + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
+        {"the same with semicolons", farPastBySemicolons + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
     });
 }
 
