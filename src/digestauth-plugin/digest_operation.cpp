@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "digest_request.h"
+#include "dn_ancestors.h"
 #include "plugin_log.h"
 #include "requester_rights.h"
 #include "reversible_password.h"
@@ -41,12 +42,19 @@ void answerRequest(Slapi_PBlock* block, const berval* value, Reply& reply) {
         reply.text = kInvalidParameters;
         return;
     }
+    DnAncestors ancestors(request.dn());
+    if (!ancestors.withinBound()) {
+        reply.code = refuseDnPastBound(block);
+        reply.text = kEntryNotFound;
+        return;
+    }
     EntryLookup lookup(request.dn());
     reply.code = lookup.code();
     if (reply.code == LDAP_SUCCESS) {
         reply.code = checkRequesterRights(block, lookup.entry(), request.passwordAttribute());
     } else if ((reply.code == LDAP_NO_SUCH_OBJECT || reply.code == LDAP_INVALID_DN_SYNTAX) &&
-               checkRequesterRightsAbove(block, request.dn(), request.passwordAttribute()) != LDAP_SUCCESS) {
+               checkRequesterRightsAbove(block, request.dn(), ancestors, request.passwordAttribute()) !=
+                   LDAP_SUCCESS) {
         reply.code = LDAP_INSUFFICIENT_ACCESS;
     }
     char password[kPasswordBufferSize];

@@ -1,5 +1,7 @@
 #include "requester_rights.h"
 
+#include <memory>
+
 #include "log_text.h"
 #include "plugin_log.h"
 #include "reversible_password.h"
@@ -48,13 +50,21 @@ int checkRequesterRights(Slapi_PBlock* block, Slapi_Entry* entry, const char* at
     return LDAP_SUCCESS;
 }
 
-int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const char* attribute) {
-    for (const char* parent = slapi_dn_find_parent(dn); parent != nullptr && parent[0] != '\0';
-         parent = slapi_dn_find_parent(parent)) {
-        EntryLookup ancestor(parent, EntryLookup::Failures::quiet);
-        if (ancestor.entry() != nullptr) {
-            return checkRequesterRights(block, ancestor.entry(), attribute);
+int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const DnAncestors& ancestors,
+                              const char* attribute) {
+    // From the top down, and no further than the first missing entry below an existing
+    // one: the server's search for a DN whose parent is missing walks up that DN.
+    std::unique_ptr<EntryLookup> nearest;
+    for (int i = ancestors.count() - 1; i >= 0; --i) {
+        auto candidate = std::make_unique<EntryLookup>(ancestors.at(i), EntryLookup::Failures::quiet);
+        if (candidate->entry() != nullptr) {
+            nearest = std::move(candidate);
+        } else if (nearest != nullptr) {
+            break;
         }
+    }
+    if (nearest != nullptr) {
+        return checkRequesterRights(block, nearest->entry(), attribute);
     }
     if (requesterIsRoot(block)) {
         return LDAP_SUCCESS;
@@ -62,4 +72,9 @@ int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const char* a
     DIGESTAUTH_LOG("Refused %s: no entry at or above %s\n", LogText(requesterDn(block)).c_str(),
                    LogText(dn).c_str());
     return LDAP_INSUFFICIENT_ACCESS;
+}
+
+int refuseDnPastBound(Slapi_PBlock* block) {
+    DIGESTAUTH_LOG("Refused %s: a DN of more than %d levels\n", LogText(requesterDn(block)).c_str(), kMaxDnLevels);
+    return requesterIsRoot(block) ? LDAP_INVALID_DN_SYNTAX : LDAP_INSUFFICIENT_ACCESS;
 }

@@ -1,5 +1,6 @@
 // The handler's outcomes over a fake host, including the paths the real server cannot produce.
 #include "digestauth-plugin/digest_operation.h"
+#include "digestauth-plugin/dn_ancestors.h"
 
 #include <memory>
 #include <string>
@@ -205,6 +206,55 @@ TEST_F(DigestOperation, WhichEntriesExistIsToldOnlyWithTheRights) {
     host().comparable = {};
     host().requesterIsRoot = true;
     expectReply(send(request("", "uid=nobody,o=elsewhere")), LDAP_NO_SUCH_OBJECT, kEntryNotFound);
+}
+
+/// "uid=x," and "ou=a," levels above o=users: a DN of levels levels.
+std::string dnOfLevels(int levels) {
+    std::string dn = "uid=x,";
+    for (int level = 2; level < levels; ++level) {
+        dn += "ou=a,";
+    }
+    return dn + "o=users";
+}
+
+// The server's search for a missing entry walks up its DN: one search per level of the
+// DN would make a request's work grow with the cube of its depth. A few searches answer
+// a DN without entry, and a DN past the bound is not looked up at all.
+TEST_F(DigestOperation, DeepDnsCostFewSearches) {
+    const struct {
+        std::string dn;
+        bool withRights;
+        bool root;
+        int code;
+        int searches;
+    } cases[] = {
+        {dnOfLevels(kMaxDnLevels), true, false, LDAP_NO_SUCH_OBJECT, 3},  // the DN, o=users, ou=a,o=users
+        {dnOfLevels(kMaxDnLevels), false, false, LDAP_INSUFFICIENT_ACCESS, 3},
+        {"uid=nobody,ou=a,ou=b,o=elsewhere", true, false, LDAP_INSUFFICIENT_ACCESS, 4},
+        {dnOfLevels(kMaxDnLevels + 1), true, false, LDAP_INSUFFICIENT_ACCESS, 0},
+        {dnOfLevels(kMaxDnLevels + 1), false, true, LDAP_INVALID_DN_SYNTAX, 0},
+        {dnOfLevels(100000), true, false, LDAP_INSUFFICIENT_ACCESS, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.withRights) {
+            host().comparable = {};
+        }
+        host().requesterIsRoot = c.root;
+        expectReply(send(request("", c.dn)), c.code, kEntryNotFound);
+        EXPECT_EQ(host().searches, c.searches) << c.dn.size() << " bytes, rights " << c.withRights;
+    }
+}
+
+TEST_F(DigestOperation, DnPastTheBoundIsRefusedEvenWhenItExists) {
+    std::string deep = dnOfLevels(kMaxDnLevels + 1);
+    host().entries[deep] = {{kAttribute, {"{REV}Circle Of Life"}}};
+    expectReply(send(request("", deep)), LDAP_INSUFFICIENT_ACCESS, kEntryNotFound);
+    EXPECT_EQ(host().log.front(), std::string("14 digestauth_ext: Refused ") + kRequester + ": a DN of more than " +
+                                      std::to_string(kMaxDnLevels) + " levels\n");
+    host().entries[dnOfLevels(kMaxDnLevels)] = {{kAttribute, {"{REV}Circle Of Life"}}};
+    host().sent.clear();
+    expectReply(send(request("", dnOfLevels(kMaxDnLevels))), LDAP_SUCCESS, kRfcResponse);
 }
 
 // Values from the request reach the log with their control characters escaped.

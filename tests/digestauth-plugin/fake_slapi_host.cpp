@@ -124,6 +124,7 @@ void slapi_send_ldap_result(Slapi_PBlock* block, int code, char*, char* text, in
 }
 
 Slapi_PBlock* slapi_search_internal(const char* base, int scope, const char* filter, LDAPControl**, char**, int) {
+    ++host().searches;
     if (host().searchFails || scope != LDAP_SCOPE_BASE || std::string(filter) != "(objectclass=*)") {
         return nullptr;
     }

@@ -38,6 +38,7 @@ struct Host {
     std::vector<std::string> log;        ///< every error-log line, subsystem first
     std::vector<SentResult> sent;
     int openSearchBlocks = 0;            ///< search blocks not yet destroyed
+    int searches = 0;                    ///< internal searches asked for
 };
 
 Host& host();

@@ -1,10 +1,12 @@
 // The built plug-in loaded into a real 389 directory server, asked over LDAP.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "digest_exop_client.h"
 #include "directory_server.h"
+#include "digestauth-plugin/dn_ancestors.h"
 #include "digestauth-plugin/rfc2617_example.h"
 
 namespace {
@@ -62,6 +64,29 @@ protected:
         return client.send(DIGESTAUTH_OID, value);
     }
 
+    /// A request for dn gets 50 when outsider asks, checkerCode when checker asks,
+    /// rootCode when the root DN asks.
+    struct DnCase {
+        const char* what;
+        std::string dn;
+        int checkerCode;
+        int rootCode;
+    };
+
+    void expectCodes(const std::vector<DnCase>& cases) const {
+        ExopClient root(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
+        for (const DnCase& c : cases) {
+            std::string value = request("dn=" + c.dn);
+            ExopOutcome outsider = ask("outsider", value);
+            EXPECT_EQ(outsider.code, LDAP_INSUFFICIENT_ACCESS) << c.what << ": " << describe(outsider);
+            EXPECT_EQ(outsider.responseValue.value_or("(none)"), "Entry not found.") << c.what;
+            ExopOutcome checker = ask("checker", value);
+            EXPECT_EQ(checker.code, c.checkerCode) << c.what << ": " << describe(checker);
+            ExopOutcome byRoot = root.send(DIGESTAUTH_OID, value);
+            EXPECT_EQ(byRoot.code, c.rootCode) << c.what << ": " << describe(byRoot);
+        }
+    }
+
     dirtest::ServerView server_;
     std::string base_;
 };
@@ -98,12 +123,7 @@ TEST_F(DigestServer, Outcomes) {
 // Which entries exist is told only to requesters with the rights: on the entry, else on
 // its nearest existing ancestor; the root DN has them everywhere.
 TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
-    const struct {
-        const char* what;
-        std::string dn;
-        int checkerCode;
-        int rootCode;
-    } cases[] = {
+    expectCodes({
         {"existing entry", dn("mufasa"), LDAP_SUCCESS, LDAP_SUCCESS},
         {"missing entry", dn("nobody"), LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
         {"missing parent", "uid=nobody,ou=none," + base_, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
@@ -112,18 +132,37 @@ TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
         {"no such suffix", "uid=nobody,o=nowhere", LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
         {"beside the checker's subtree", "uid=nobody," + dirtest::facts().userSuffix, LDAP_INSUFFICIENT_ACCESS,
          LDAP_NO_SUCH_OBJECT},
-    };
-    ExopClient root(dirtest::facts().url, dirtest::facts().rootDn, dirtest::facts().rootPassword);
-    for (const auto& c : cases) {
-        std::string value = request("dn=" + c.dn);
-        ExopOutcome outsider = ask("outsider", value);
-        EXPECT_EQ(outsider.code, LDAP_INSUFFICIENT_ACCESS) << c.what << ": " << describe(outsider);
-        EXPECT_EQ(outsider.responseValue.value_or("(none)"), "Entry not found.") << c.what;
-        ExopOutcome checker = ask("checker", value);
-        EXPECT_EQ(checker.code, c.checkerCode) << c.what << ": " << describe(checker);
-        ExopOutcome byRoot = root.send(DIGESTAUTH_OID, value);
-        EXPECT_EQ(byRoot.code, c.rootCode) << c.what << ": " << describe(byRoot);
+    });
+}
+
+// A DN of up to kMaxDnLevels levels is looked up; a deeper one, existing or not, is
+// refused without a look (the server's search for a missing entry walks up its DN, and
+// the walk for the nearest existing ancestor made a deep request cost minutes).
+TEST_F(DigestServer, DnLevelsAreBounded) {
+    std::string parent = base_;  // two levels
+    for (int level = 3; level < kMaxDnLevels; ++level) {
+        parent = "ou=a," + parent;
+        ASSERT_EQ(server_.add(parent, {{"objectClass", "organizationalUnit"}, {"ou", "a"}}), LDAP_SUCCESS);
     }
+    const dirtest::Attributes user{{"objectClass", "inetOrgPerson"}, {"objectClass", "extensibleObject"},
+                                   {"cn", "deep"}, {"sn", "deep"}, {"nsmultiplexorcredentials", "Circle Of Life"}};
+    ASSERT_EQ(server_.add("uid=deep," + parent, user), LDAP_SUCCESS);
+    ASSERT_EQ(server_.add("ou=a," + parent, {{"objectClass", "organizationalUnit"}, {"ou", "a"}}), LDAP_SUCCESS);
+    ASSERT_EQ(server_.add("uid=deep,ou=a," + parent, user), LDAP_SUCCESS);
+    std::string farPast = "uid=x,";
+    std::string farPastBySemicolons = "uid=x;";
+    for (int level = 0; level < 100000; ++level) {
+        farPast += "ou=a,";
+        farPastBySemicolons += "ou=a;";
+    }
+    expectCodes({
+        {"existing entry at the bound", "uid=deep," + parent, LDAP_SUCCESS, LDAP_SUCCESS},
+        {"missing entry at the bound", "uid=nobody," + parent, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"existing entry past the bound", "uid=deep,ou=a," + parent, LDAP_INSUFFICIENT_ACCESS,
+         LDAP_INVALID_DN_SYNTAX},
+        {"missing entry far past the bound", farPast + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
+        {"the same with semicolons", farPastBySemicolons + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
+    });
 }
 
 TEST_F(DigestServer, PasswordIsStoredReversibly) {
