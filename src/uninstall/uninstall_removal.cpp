@@ -42,8 +42,10 @@ bool continueAfterFailure(const Product* product) {
 }  // namespace
 
 int Uninstaller::removeSelected() {
-    // No other installation changes this root until its records are cleaned up.
-    ServerRootLock lock(serverRoot.data());
+    // No other installation changes this root until its records are cleaned up; a root
+    // another run removed meanwhile is not made again.
+    ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
+    forgetGoneComponents(lock);
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
         answers->toUTF8IfNeeded(key);
@@ -107,6 +109,9 @@ void Uninstaller::removeHiddenSubcomponents(Product* product) {
 }
 
 void Uninstaller::removeComponent(Product* product) {
+    if (gone_.count(product)) {
+        return;
+    }
     DialogManager::endScreen();
     if (product->runPreUninstall(serverRoot.data(), tempAnswersPath.data()) != 0 && !continueAfterFailure(product)) {
         product->failed = 1;

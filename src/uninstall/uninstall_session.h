@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dialogs/dialog.h"
+#include "foundation/file_handles.h"
 #include "foundation/install_info.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/setup_session.h"
 #include "uninstall/uninstall_answers_file.h"
 
@@ -61,6 +63,9 @@ public:
 
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
+    /// Reads the records again under the server root's lock: the chosen entries that another
+    /// run removed since this one read them are gone, and nothing more is done for them.
+    void forgetGoneComponents(const ServerRootLock& lock);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
@@ -70,6 +75,11 @@ private:
     std::unordered_set<Product*> removed_;
     /// The products whose files were not all removed, with how many stayed.
     std::map<Product*, int> notRemoved_;
+    /// The entries another run removed meanwhile.
+    std::unordered_set<Product*> gone_;
+    /// The server root's lock file as it was when the records were read: a lock taken later
+    /// on another file means that a run emptied the setup directory in between.
+    UniqueFd recordsLockFile_;
 };
 
 /// The one session of the run; the interrupt handler reads it.

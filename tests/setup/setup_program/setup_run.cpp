@@ -67,8 +67,8 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<st
     : SetupProcess(workspace, SETUP_PROGRAM, arguments) {}
 
 SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::string& program,
-                           const std::vector<std::string>& arguments)
-    : outPath_(workspace.file("setup.out")), errPath_(workspace.file("setup.err")) {
+                           const std::vector<std::string>& arguments, const std::string& name)
+    : outPath_(workspace.file(name + ".out")), errPath_(workspace.file(name + ".err")) {
     std::string temporary = workspace.temporary();
     std::string home = workspace.file("home");
     pid_ = fork();

@@ -50,11 +50,13 @@ private:
 };
 
 /// setup (or another installation program) with the arguments, TMPDIR and HOME of the
-/// workspace; its output goes to files.
+/// workspace; its output goes to the files <name>.out and <name>.err of the workspace
+/// (runs at the same time need names of their own).
 class SetupProcess {
 public:
     SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
-    SetupProcess(const SetupWorkspace& workspace, const std::string& program, const std::vector<std::string>& arguments);
+    SetupProcess(const SetupWorkspace& workspace, const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& name = "setup");
     ~SetupProcess();
 
     /// Waits until standard output holds the text (at most 20 s).
