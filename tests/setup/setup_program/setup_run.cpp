@@ -135,6 +135,16 @@ RunResult SetupProcess::finish() {
     return result;
 }
 
+bool replaceInFile(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = testsupport::readFile(path);
+    size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return false;
+    }
+    testsupport::writeFile(path, text.replace(at, from.size(), to));
+    return true;
+}
+
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {
     return SetupProcess(workspace, arguments).finish();
 }

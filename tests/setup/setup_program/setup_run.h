@@ -84,6 +84,9 @@ const char* setupProgram();
 /// Polls until done gives true, at most 20 s; done's last answer.
 bool waitUntil(const std::function<bool()>& done);
 
+/// Replaces the first occurrence of the text in the file; false when the file does not hold it.
+bool replaceInFile(const std::string& path, const std::string& from, const std::string& to);
+
 /// Waits until the file exists (at most 20 s).
 bool waitForFile(const std::string& path);
 

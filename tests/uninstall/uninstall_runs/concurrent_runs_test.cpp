@@ -26,11 +26,8 @@ public:
         std::string program = installed.beside("gate/preun-tools.sh");
         fs::create_directories(installed.beside("gate"));
         fs::copy_file(installed.file("bin/preun-tools.sh"), program);
-        std::string record = installed.file("setup/tools/tools.inf");
-        std::string text = testsupport::readFile(record);
-        std::string named = "PreUnInstall=   bin/preun-tools.sh\n";
-        text.replace(text.find(named), named.size(), "PreUnInstall=   " + program + "\n");
-        testsupport::writeFile(record, text);
+        setupprogram::replaceInFile(installed.file("setup/tools/tools.inf"), "PreUnInstall=   bin/preun-tools.sh\n",
+                                    "PreUnInstall=   " + program + "\n");
         installed.package().runOnCache("preun-tools",
                                        "control='" + control_ + "'\n"
                                        "n=1\n"
@@ -49,12 +46,8 @@ private:
 };
 
 /// The root goes with the last component when nothing is kept in it.
-void keepNothing(const InstalledRoot& installed) {
-    std::string record = installed.file("setup/web/web.inf");
-    std::string text = testsupport::readFile(record);
-    size_t keep = text.find("KeepFiles");
-    text.erase(keep, text.find('\n', keep) + 1 - keep);
-    testsupport::writeFile(record, text);
+bool keepNothing(const InstalledRoot& installed) {
+    return setupprogram::replaceInFile(installed.file("setup/web/web.inf"), "KeepFiles=   web/docs/keep.html\n", "");
 }
 
 long timesRun(const InstalledRoot& installed, const std::string& label) {
@@ -75,7 +68,7 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedRunsNothingForComponentsAnotherRemoved
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         if (!root.keepsFiles) {
-            keepNothing(installed);
+            ASSERT_TRUE(keepNothing(installed));
         }
         ToolsProgramGate gate(installed);
         std::unique_ptr<setupprogram::SetupProcess> first = installed.startUninstall({"-s", "-force"}, "first");
@@ -109,7 +102,7 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         if (!root.keepsFiles) {
-            keepNothing(installed);
+            ASSERT_TRUE(keepNothing(installed));
         }
         ToolsProgramGate gate(installed);
         std::unique_ptr<setupprogram::SetupProcess> first = installed.startUninstall({"-s", "-force"}, "first");
