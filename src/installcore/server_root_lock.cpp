@@ -68,14 +68,17 @@ int freeSlot() {
 }
 
 /// Waits for the exclusive lock; the notice is given once when another process holds it.
-int lockExclusively(int fd, const std::string& serverRoot) {
+int lockExclusively(int fd, const std::string& serverRoot, bool& noticeGiven) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         return 0;
     }
     if (errno != EWOULDBLOCK) {
         return errno;
     }
-    (notice ? notice : defaultNotice)(serverRoot.c_str());
+    if (!noticeGiven) {
+        (notice ? notice : defaultNotice)(serverRoot.c_str());
+        noticeGiven = true;
+    }
     while (flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             return errno;
@@ -84,41 +87,80 @@ int lockExclusively(int fd, const std::string& serverRoot) {
     return 0;
 }
 
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// True when the path names the file: a run that emptied the setup directory
+/// unlinks the lock file, and a lock on the unlinked file is shared with nobody.
+bool pathNames(const std::string& path, const struct stat& file) {
+    struct stat named;
+    return lstat(path.c_str(), &named) == 0 && sameFile(named, file);
+}
+
+std::string lockPath(const std::string& serverRoot) {
+    return serverRoot + "/" + SETUP_DIR + "/" + SERVER_ROOT_LOCK_FILE;
+}
+
+UniqueFd openLockFile(const std::string& path) {
+    return UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+}
+
 }  // namespace
 
 void setServerRootLockNotice(ServerRootLockNotice replacement) {
     notice = replacement;
 }
 
-ServerRootLock::ServerRootLock(const std::string& serverRoot) {
+ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory) {
     dropInheritedLocks();
     std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
-    if (makeDirectories(setupDirectory.c_str(), 0755) != MKDIRS_DONE) {
-        error_ = errno ? errno : ENOTDIR;
-        return;
-    }
-    std::string path = setupDirectory + "/" + SERVER_ROOT_LOCK_FILE;
-    UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat status;
-    if (!file.valid() || fstat(file.get(), &status) != 0) {
-        error_ = errno;
-        return;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error_ = EINVAL;
-        return;
-    }
-    int slot = heldSlot(status);
-    if (slot < 0) {
-        if (int error = lockExclusively(file.get(), serverRoot)) {
-            error_ = error;
+    std::string path = lockPath(serverRoot);
+    bool noticeGiven = false;
+    for (;;) {
+        if (directory == LockDirectory::Create && makeDirectories(setupDirectory.c_str(), 0755) != MKDIRS_DONE) {
+            error_ = errno ? errno : ENOTDIR;
             return;
         }
-        slot = freeSlot();
-        heldLocks[static_cast<size_t>(slot)] = HeldLock{getpid(), status.st_dev, status.st_ino, std::move(file), 0};
+        UniqueFd file = openLockFile(path);
+        struct stat status;
+        if (!file.valid() || fstat(file.get(), &status) != 0) {
+            error_ = errno;
+            return;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            error_ = EINVAL;
+            return;
+        }
+        int slot = heldSlot(status);
+        if (slot < 0) {
+            if (int error = lockExclusively(file.get(), serverRoot, noticeGiven)) {
+                error_ = error;
+                return;
+            }
+            if (!pathNames(path, status)) {
+                continue;  // closing the file lets its lock go
+            }
+            slot = freeSlot();
+            heldLocks[static_cast<size_t>(slot)] = HeldLock{getpid(), status.st_dev, status.st_ino, std::move(file), 0};
+        }
+        ++heldLocks[static_cast<size_t>(slot)].holders;
+        slot_ = slot;
+        return;
     }
-    ++heldLocks[static_cast<size_t>(slot)].holders;
-    slot_ = slot;
+}
+
+bool ServerRootLock::isOn(int fd) const {
+    struct stat status;
+    if (slot_ < 0 || fd < 0 || fstat(fd, &status) != 0) {
+        return false;
+    }
+    const HeldLock& held = heldLocks[static_cast<size_t>(slot_)];
+    return held.device == status.st_dev && held.inode == status.st_ino;
+}
+
+UniqueFd openServerRootLockFile(const std::string& serverRoot) {
+    return openLockFile(lockPath(serverRoot));
 }
 
 ServerRootLock::~ServerRootLock() {

@@ -3,16 +3,24 @@
 
 #include <string>
 
+#include "foundation/file_handles.h"
+
+/// Whether taking the lock makes the setup directory (and the server root) when they
+/// are gone, or fails with ENOENT, so that a root another run removed stays removed.
+enum class LockDirectory { Create, Existing };
+
 /// Holds an exclusive lock (flock) on the lock file ".lock" in the server
 /// root's setup directory, which it creates when missing, for as long as the
 /// object lives. Another process that asks for the same root waits until the
 /// lock is free, saying so once through the notice. Within a process the lock
 /// is re-entrant: nested holders of one root share it, and it is released
 /// when the outermost goes (so `setup` and `uninstall` may hold it for a whole
-/// run while the component operations take it again).
+/// run while the component operations take it again). Another run may unlink the
+/// lock file once it has emptied the setup directory; a lock is only taken on the
+/// file that the path still names, so every run of a root shares it.
 class ServerRootLock {
 public:
-    explicit ServerRootLock(const std::string& serverRoot);
+    explicit ServerRootLock(const std::string& serverRoot, LockDirectory directory = LockDirectory::Create);
     ~ServerRootLock();
     ServerRootLock(const ServerRootLock&) = delete;
     ServerRootLock& operator=(const ServerRootLock&) = delete;
@@ -20,6 +28,8 @@ public:
     /// False when the lock file could not be made or locked (error() says why).
     bool held() const { return slot_ >= 0; }
     int error() const { return error_; }
+    /// True when the lock is held on the file that fd is open on.
+    bool isOn(int fd) const;
 
 private:
     int slot_ = -1;
@@ -31,6 +41,12 @@ private:
 using ServerRootLockNotice = void (*)(const char* serverRoot);
 /// Replaces the notice (NULL: the default, a line on standard error and in the setup log).
 void setServerRootLockNotice(ServerRootLockNotice notice);
+
+/// Opens the lock file of an existing setup directory, creating the file but not
+/// locking it. Kept open, it tells whether a lock taken later is on the same file, that
+/// is whether no run emptied the setup directory in between (the file cannot be
+/// replaced by one that takes over its identity while it is open).
+UniqueFd openServerRootLockFile(const std::string& serverRoot);
 
 /// Name of the lock file in the setup directory.
 extern const char* const SERVER_ROOT_LOCK_FILE;

@@ -91,6 +91,16 @@ int SetupSession::loadInstalled(const VRString& root) {
     return 0;
 }
 
+int SetupSession::reloadInstalled() {
+    installedFlatList->clear();
+    installedPackage_.reset();
+    VRString root = serverRoot;
+    serverRoot = VRString();
+    int result = loadInstalled(root);
+    serverRoot = root;
+    return result;
+}
+
 int SetupSession::readExistingConfig() {
     ConfigDirectorySettings settings(serverRoot.data());
     LDAPURLDesc* parsed = nullptr;

@@ -29,6 +29,8 @@ public:
     /// installedSettings. A root loaded before is kept as it is. 0, or -1 when
     /// the root is no directory or holds no installed component.
     int loadInstalled(const VRString& root);
+    /// Reads the installed record of the server root loaded before again, as it stands now.
+    int reloadInstalled();
     /// Copies the configuration directory recorded in the server root's connection
     /// files into the answers. 0, or -1 when the root records no usable URL.
     int readExistingConfig();

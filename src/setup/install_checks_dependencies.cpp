@@ -1,10 +1,17 @@
-// Checks of the dependencies of a selection, for the whole run and for one selection screen.
+// Checks of the dependencies of a selection, for the whole run and for one selection screen,
+// and their second pass against what is installed once no other run changes the root.
+#include <cstdio>
+
+#include "dialogs/dialog_manager.h"
 #include "foundation/ascii.h"
+#include "foundation/install_log.h"
 #include "foundation/message_table.h"
+#include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
+#include "setup/setup_defaults.h"
 
 namespace {
 
@@ -53,6 +60,33 @@ VRString Installer::checkSelectionDependencies(ProductList* list, int includeLat
         }
     });
     return message;
+}
+
+int Installer::checkInstalledAgain() {
+    // Silent and binaries-only runs never read what is installed.
+    if (mode != INSTALLER_INTERACTIVE) {
+        return 0;
+    }
+    clearExcluded();
+    reloadInstalled();
+    excludeIncompatible();
+    const char* which = answers->getValue(INSTALL_WHICH);
+    if (which && asciiEqualsIgnoreCase(which, INSTALL_CLIENTS)) {
+        return 0;  // the console components are chosen without a comparison or a check
+    }
+    compareWithInstalled();
+    VRString message = checkOverwrite(package()->children());
+    if (!message.data()) {
+        message = checkDependencies(flatList.get());
+    }
+    if (!message.data()) {
+        return 0;
+    }
+    setupLog(FATAL, "Setup", "%s", message.data());
+    DialogManager::endScreen();
+    printf("ERROR: %s\n", message.data());
+    fflush(stdout);
+    return -1;
 }
 
 int Installer::componentOrder(const char* nickname) {

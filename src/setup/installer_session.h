@@ -103,6 +103,10 @@ public:
     VRString checkOverwrite(ProductList* list);
     VRString checkDependencies(ProductList* list);
     VRString checkSelectionDependencies(ProductList* list, int includeLater);
+    /// Under the server root's lock: what the screens found installed is read again, and the
+    /// comparison and the checks of the selection are made again against it. 0, or -1 after
+    /// the message.
+    int checkInstalledAgain();
     int componentOrder(const char* nickname);
     int isIdenticalInstalled(Product* product);
     int patchApplicability(Product* patch);

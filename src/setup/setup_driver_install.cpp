@@ -2,6 +2,7 @@
 // install cache, the log's move into the server root and the closing messages.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "installcore/component_program_flags.h"
 #include "installcore/file_names.h"
 #include "installcore/package_keys.h"
+#include "installcore/server_root_lock.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
 #include "setup/setup_defaults.h"
@@ -99,6 +101,13 @@ void printFinish(Installer& run) {
 
 int Installer::install() {
     int r = validate(*this);
+    // From here to the records and the log, no other run changes the root: what is
+    // installed is read again and every decision that rests on it is made again.
+    std::optional<ServerRootLock> lock;
+    if (r == 0) {
+        lock.emplace(serverRoot.data());
+        r = checkInstalledAgain();
+    }
     bool validated = r == 0;
     if (!validated) {
         setupLog(FATAL, "Setup", "Can't initialize installation!");

@@ -9,7 +9,11 @@ int main(int argc, char** argv) {
     if (status < 0) {
         status = installer->init() == 0 && installer->install() == 0 ? 0 : 1;
     }
-    delete installer;
+    // The interrupt handler must not reach a session that is being destroyed; nothing of
+    // the run's files is left for it once the session is forgotten.
+    installer->removeRunFiles();
+    Installer* ending = installer;
     installer = nullptr;
+    delete ending;
     return status;
 }

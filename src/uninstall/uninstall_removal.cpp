@@ -1,4 +1,5 @@
 // The removal of the selected components in reverse order, each with its uninstall programs.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -39,8 +40,10 @@ bool continueAfterFailure(const Product* product) {
 }  // namespace
 
 int Uninstaller::removeSelected() {
-    // No other installation changes this root until its records are cleaned up.
-    ServerRootLock lock(serverRoot.data());
+    // No other installation changes this root until its records are cleaned up; a root
+    // another run removed meanwhile is not made again.
+    ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
+    forgetGoneComponents(lock);
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
         answers->toUTF8IfNeeded(key);
@@ -104,7 +107,14 @@ void Uninstaller::removeHiddenSubcomponents(Product* product) {
 }
 
 void Uninstaller::removeComponent(Product* product) {
-    notRemoved_.erase(product);  // a hidden entry may be tried twice
+    if (gone_.count(product)) {
+        return;
+    }
+    // A hidden entry may be tried twice: only its last attempt counts.
+    notRemoved_.erase(product);
+    entriesLeft_.erase(std::remove_if(entriesLeft_.begin(), entriesLeft_.end(),
+                                      [product](const auto& left) { return left.first == product; }),
+                       entriesLeft_.end());
     DialogManager::endScreen();
     if (product->runPreUninstall(serverRoot.data(), tempAnswersPath.data()) != 0 && !continueAfterFailure(product)) {
         product->failed = 1;

@@ -48,6 +48,34 @@ std::optional<std::string> recordPath(const std::string& setupDirectory, const c
 
 }  // namespace
 
+void Uninstaller::forgetGoneComponents(const ServerRootLock& lock) {
+    // Without the setup directory every record is gone. A lock that cannot be had for
+    // another reason leaves the records as they were read.
+    bool sameRecords = lock.held() ? !recordsLockFile_.valid() || lock.isOn(recordsLockFile_.get())
+                                   : lock.error() != ENOENT;
+    std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
+    InstallInfo packageRecord(sameRecords ? (setupDirectory + "/" + KELVORA_INF).c_str() : nullptr);
+    for (int i = 0; i < package()->childCount(); ++i) {
+        Product* component = package()->child(i);
+        bool recorded = packageRecord.listContains(PKG_COMPONENTS, component->get(PKG_NICKNAME));
+        if (component->childCount() == 0) {
+            if (!recorded) {
+                gone_.insert(component);
+            }
+            continue;
+        }
+        std::optional<std::string> recordFile =
+            recorded ? recordPath(setupDirectory, component->get("InfFile")) : std::nullopt;
+        InstallInfo record(recordFile ? recordFile->c_str() : nullptr);
+        for (int j = 0; j < component->childCount(); ++j) {
+            Product* subcomponent = component->child(j);
+            if (!record.listContains(PKG_COMPONENTS, subcomponent->get(PKG_NICKNAME))) {
+                gone_.insert(subcomponent);
+            }
+        }
+    }
+}
+
 void Uninstaller::cleanSetupDirectory() {
     std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
     std::string packagePath = setupDirectory + "/" + KELVORA_INF;

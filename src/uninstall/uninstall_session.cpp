@@ -86,6 +86,7 @@ int Uninstaller::init() {
         printf("ERROR: %s is not a server root\n", serverRoot.data());
         return -1;
     }
+    recordsLockFile_ = openServerRootLockFile(serverRoot.data());
     if (package()->loadPackage(serverRoot + "/" + SETUP_DIR, KELVORA_INF) != 0 || package()->childCount() == 0) {
         printf("ERROR: uninstallation database not found\n");
         return -1;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "dialogs/dialog.h"
+#include "foundation/file_handles.h"
 #include "foundation/install_info.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/setup_session.h"
 #include "uninstall/uninstall_answers_file.h"
 
@@ -65,6 +67,9 @@ public:
 
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
+    /// Reads the records again under the server root's lock: the chosen entries that another
+    /// run removed since this one read them are gone, and nothing more is done for them.
+    void forgetGoneComponents(const ServerRootLock& lock);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
     /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
     void noteRecordFailure(const char* action, const std::string& path);
@@ -86,6 +91,11 @@ private:
     std::vector<std::pair<Product*, Product::EntryLeft>> entriesLeft_;
     /// The records that could not be rewritten or deleted, as error texts.
     std::vector<std::string> recordFailures_;
+    /// The entries another run removed meanwhile.
+    std::unordered_set<Product*> gone_;
+    /// The server root's lock file as it was when the records were read: a lock taken later
+    /// on another file means that a run emptied the setup directory in between.
+    UniqueFd recordsLockFile_;
 };
 
 /// The product's "Name" as the run's lines show it.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <memory>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,4 +90,36 @@ TEST(ServerRootLock, AnotherRunWaitsAndNoFileLogRecordIsLost) {
     std::string log = setup.log();
     EXPECT_NE(log.find(setup.inRoot("first.txt")), std::string::npos) << log;
     EXPECT_NE(log.find(setup.inRoot("second.txt")), std::string::npos) << log;
+}
+
+// A run that emptied the setup directory unlinks the lock file; one that waited on that
+// file, and one that created the lock file anew meanwhile, still exclude each other.
+TEST(ServerRootLock, AWaitingRunTakesTheLockOnTheFileThePathNamesNow) {
+    installed::Setup setup;
+    std::string path = setup.inRoot("setup/.lock");
+    int notices[2];
+    ASSERT_EQ(pipe(notices), 0);
+    auto oldLock = std::make_unique<ServerRootLock>(setup.root());
+    ASSERT_TRUE(oldLock->held());
+
+    pid_t child = fork();
+    if (child == 0) {
+        noticePipe = notices[1];
+        setServerRootLockNotice(noticeToPipe);
+        ServerRootLock waiting(setup.root());
+        dprintf(notices[1], "%s\n", waiting.held() ? "held" : "failed");
+        _exit(0);
+    }
+    EXPECT_EQ(lineFrom(notices[0]), "waiting for " + setup.root());
+    // As another run would: the file goes, and a new one is locked before the first is let go.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    int newFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(newFile, LOCK_EX), 0);
+    oldLock.reset();
+    struct pollfd ready = {notices[0], POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 500), 0) << "the waiting run went on while the new lock file was held";
+    close(newFile);
+    EXPECT_EQ(lineFrom(notices[0]), "held");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
 }

@@ -1,7 +1,10 @@
 // Interactive runs of setup in a terminal: the screens from the welcome to the directory, and their end.
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -150,6 +153,58 @@ TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2An
         EXPECT_THAT(modes, HasSubstr(" icanon"));
         EXPECT_THAT(modes, HasSubstr(" echo "));
     }
+}
+
+// The screens find a newer web core installed, which the tools rely on. While setup waits for
+// the server root, another run removes the web server: setup decides again on what it finds
+// then, and does not record the tools without the web core.
+TEST(SetupInteractive, WhatAnotherRunRemovedMeanwhileIsNotReliedOn) {
+    SetupWorkspace workspace;
+    acceptHostWithoutDomain(workspace);
+    setupprogram::RunResult installed = setupprogram::runSetup(
+        workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+    ASSERT_EQ(installed.exitCode, 0) << installed.out;
+    std::string root = workspace.root();
+    ASSERT_TRUE(setupprogram::replaceInFile(root + "/setup/web/web.inf", "NickName=   webcore\nVersion=   4.2\n",
+                                            "NickName=   webcore\nVersion=   4.3\n"));
+    int lock = open((root + "/setup/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.answer("Would you like to continue with installation? [Yes]:", ""));
+    ASSERT_TRUE(terminal.answer("Do you agree to the license terms? [No]:", "y"));
+    ASSERT_TRUE(terminal.answer("Choose an installation type [2]:", ""));
+    ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", root)) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("Specify the components you wish to install", "2")) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("Computer name [", "setup-test.example.com")) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("System User [nobody]:", "")) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("System Group [nogroup]:", "")) << terminal.screen();
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    ASSERT_TRUE(terminal.waitFor("URL of Directory Server [")) << terminal.screen();
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
+    ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain())) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:")) << terminal.screen();
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
+    ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+    ASSERT_TRUE(terminal.waitFor("Another installation is changing " + root)) << terminal.screen();
+    // As an uninstall of the web server would leave the root.
+    ASSERT_TRUE(setupprogram::replaceInFile(root + "/setup/setup.inf", "\nComponents=   base,web,tools\n",
+                                            "\nComponents=   base,tools\n"));
+    fs::remove_all(root + "/setup/web");
+    fs::remove_all(root + "/web");
+    close(lock);
+    ASSERT_TRUE(terminal.waitFor("Press Return to continue...")) << terminal.screen();
+    terminal.press("Enter");
+
+    // The web core is no longer installed: the run installs it with the tools, as a run
+    // started now would.
+    EXPECT_EQ(terminal.exitStatus(), 0) << terminal.screen();
+    EXPECT_THAT(testsupport::readFile(root + "/setup/setup.inf"), HasSubstr("\nComponents=   base,tools,web\n"));
+    EXPECT_TRUE(fs::exists(root + "/web/bin/webcore.txt"));
+    EXPECT_TRUE(fs::exists(root + "/tools/tool.txt"));
 }
 
 }  // namespace

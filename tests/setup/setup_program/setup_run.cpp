@@ -67,8 +67,8 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<st
     : SetupProcess(workspace, SETUP_PROGRAM, arguments) {}
 
 SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::string& program,
-                           const std::vector<std::string>& arguments)
-    : outPath_(workspace.file("setup.out")), errPath_(workspace.file("setup.err")) {
+                           const std::vector<std::string>& arguments, const std::string& name)
+    : outPath_(workspace.file(name + ".out")), errPath_(workspace.file(name + ".err")) {
     std::string temporary = workspace.temporary();
     std::string home = workspace.file("home");
     pid_ = fork();
@@ -133,6 +133,16 @@ RunResult SetupProcess::finish() {
     result.out = testsupport::readFile(outPath_);
     result.err = testsupport::readFile(errPath_);
     return result;
+}
+
+bool replaceInFile(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = testsupport::readFile(path);
+    size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return false;
+    }
+    testsupport::writeFile(path, text.replace(at, from.size(), to));
+    return true;
 }
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {

@@ -50,11 +50,13 @@ private:
 };
 
 /// setup (or another installation program) with the arguments, TMPDIR and HOME of the
-/// workspace; its output goes to files.
+/// workspace; its output goes to the files <name>.out and <name>.err of the workspace
+/// (runs at the same time need names of their own).
 class SetupProcess {
 public:
     SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
-    SetupProcess(const SetupWorkspace& workspace, const std::string& program, const std::vector<std::string>& arguments);
+    SetupProcess(const SetupWorkspace& workspace, const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& name = "setup");
     ~SetupProcess();
 
     /// Waits until standard output holds the text (at most 20 s).
@@ -81,6 +83,9 @@ const char* setupProgram();
 
 /// Polls until done gives true, at most 20 s; done's last answer.
 bool waitUntil(const std::function<bool()>& done);
+
+/// Replaces the first occurrence of the text in the file; false when the file does not hold it.
+bool replaceInFile(const std::string& path, const std::string& from, const std::string& to);
 
 /// Waits until the file exists (at most 20 s).
 bool waitForFile(const std::string& path);

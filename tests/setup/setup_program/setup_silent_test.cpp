@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,25 @@ std::string refusedRunLog(const SetupWorkspace& workspace, const RunResult& resu
     std::string log = namedLog(result);
     EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
     return log;
+}
+
+// What the component programs find in the root is what the run installs into: while another
+// run changes the root, setup waits before its first program.
+TEST(SetupSilent, NoComponentProgramRunsWhileAnotherRunChangesTheServerRoot) {
+    SetupWorkspace workspace;
+    std::string script = workspace.writeSilentScript();
+    fs::create_directories(workspace.root() + "/setup");
+    testsupport::writeFile(workspace.root() + "/.kelvora", "");
+    int lock = open((workspace.root() + "/setup/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    SetupProcess setup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+    EXPECT_TRUE(setup.waitForError("Another installation is changing " + workspace.root()));
+    EXPECT_THAT(workspace.package().calls(), testing::IsEmpty());
+    close(lock);
+    RunResult run = setup.finish();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_THAT(workspace.package().calls(), testing::Contains("pre-base"));
 }
 
 TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {

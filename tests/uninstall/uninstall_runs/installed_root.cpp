@@ -127,8 +127,9 @@ void InstalledRoot::install(const RootSpelling& spelling) {
         }
         typed = workspace_.file(spelling.typed);
     }
-    setupprogram::RunResult installed = setupprogram::runSetup(
-        workspace_, {"-s", "-f", workspace_.writeSilentScript(sections, typed), "-i", package().path()});
+    script_ = workspace_.writeSilentScript(sections, typed);
+    setupprogram::RunResult installed =
+        setupprogram::runSetup(workspace_, {"-s", "-f", script_, "-i", package().path()});
     if (installed.exitCode != 0 || !fs::exists(file("setup/setup.inf"))) {
         error_ = "setup: " + installed.out + installed.err;
         return;
@@ -156,9 +157,15 @@ testsupport::ChildResult InstalledRoot::uninstall(const std::vector<std::string>
     return testsupport::runCommand(argv, input);
 }
 
-std::unique_ptr<setupprogram::SetupProcess> InstalledRoot::startUninstall(
-    const std::vector<std::string>& arguments) const {
-    return std::make_unique<setupprogram::SetupProcess>(workspace_, program(), arguments);
+std::unique_ptr<setupprogram::SetupProcess> InstalledRoot::startUninstall(const std::vector<std::string>& arguments,
+                                                                         const std::string& name) const {
+    return std::make_unique<setupprogram::SetupProcess>(workspace_, program(), arguments, name);
+}
+
+std::unique_ptr<setupprogram::SetupProcess> InstalledRoot::startSetup() const {
+    return std::make_unique<setupprogram::SetupProcess>(
+        workspace_, setupprogram::setupProgram(), std::vector<std::string>{"-s", "-f", script_, "-i", package().path()},
+        "setup-again");
 }
 
 std::vector<std::string> recordLines(const std::string& record, const std::string& prefix) {

@@ -51,8 +51,12 @@ public:
 
     /// Runs the uninstall program, placed in the root, with the arguments and input.
     testsupport::ChildResult uninstall(const std::vector<std::string>& arguments, const std::string& input = "") const;
-    /// Starts the uninstall program in the root and leaves it running.
-    std::unique_ptr<setupprogram::SetupProcess> startUninstall(const std::vector<std::string>& arguments) const;
+    /// Starts the uninstall program in the root and leaves it running; runs at the same
+    /// time are told apart by the names of their output files.
+    std::unique_ptr<setupprogram::SetupProcess> startUninstall(const std::vector<std::string>& arguments,
+                                                               const std::string& name = "setup") const;
+    /// Starts setup again with the silent script that installed the root, and leaves it running.
+    std::unique_ptr<setupprogram::SetupProcess> startSetup() const;
     /// The path of the uninstall program in the root.
     std::string program() const { return root() + "/uninstall"; }
 
@@ -62,6 +66,7 @@ private:
 
     setupprogram::SetupWorkspace workspace_;
     Destination destination_;
+    std::string script_;
     std::string error_;
     std::string savedTmpdir_;
     bool hadTmpdir_ = false;
