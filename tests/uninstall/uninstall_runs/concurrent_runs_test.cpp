@@ -50,6 +50,22 @@ bool keepNothing(const InstalledRoot& installed) {
     return setupprogram::replaceInFile(installed.file("setup/web/web.inf"), "KeepFiles=   web/docs/keep.html\n", "");
 }
 
+/// Starts an uninstall that the gate holds in tools' pre-uninstall program, then a
+/// second one, which waits for the lock the first holds.
+testing::AssertionResult startTwoUninstalls(InstalledRoot& installed, const ToolsProgramGate& gate,
+                                            std::unique_ptr<setupprogram::SetupProcess>& first,
+                                            std::unique_ptr<setupprogram::SetupProcess>& second) {
+    first = installed.startUninstall({"-s", "-force"}, "first");
+    if (!gate.entered(1)) {
+        return testing::AssertionFailure() << "the first uninstall never reached tools' program";
+    }
+    second = installed.startUninstall({"-s", "-force"}, "second");
+    if (!second->waitForError("Another installation is changing " + installed.root())) {
+        return testing::AssertionFailure() << "the second uninstall did not wait";
+    }
+    return testing::AssertionSuccess();
+}
+
 long timesRun(const InstalledRoot& installed, const std::string& label) {
     std::vector<std::string> calls = installed.package().calls();
     return std::count(calls.begin(), calls.end(), label);
@@ -71,10 +87,9 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedRunsNothingForComponentsAnotherRemoved
             ASSERT_TRUE(keepNothing(installed));
         }
         ToolsProgramGate gate(installed);
-        std::unique_ptr<setupprogram::SetupProcess> first = installed.startUninstall({"-s", "-force"}, "first");
-        ASSERT_TRUE(gate.entered(1));
-        std::unique_ptr<setupprogram::SetupProcess> second = installed.startUninstall({"-s", "-force"}, "second");
-        ASSERT_TRUE(second->waitForError("Another installation is changing " + installed.root()));
+        std::unique_ptr<setupprogram::SetupProcess> first;
+        std::unique_ptr<setupprogram::SetupProcess> second;
+        ASSERT_TRUE(startTwoUninstalls(installed, gate, first, second));
         gate.release(1);
         setupprogram::RunResult firstRun = first->finish();
         gate.release(2);  // only a run that removed the components again gets here
@@ -105,10 +120,9 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
             ASSERT_TRUE(keepNothing(installed));
         }
         ToolsProgramGate gate(installed);
-        std::unique_ptr<setupprogram::SetupProcess> first = installed.startUninstall({"-s", "-force"}, "first");
-        ASSERT_TRUE(gate.entered(1));
-        std::unique_ptr<setupprogram::SetupProcess> second = installed.startUninstall({"-s", "-force"}, "second");
-        ASSERT_TRUE(second->waitForError("Another installation is changing " + installed.root()));
+        std::unique_ptr<setupprogram::SetupProcess> first;
+        std::unique_ptr<setupprogram::SetupProcess> second;
+        ASSERT_TRUE(startTwoUninstalls(installed, gate, first, second));
         gate.release(1);
         EXPECT_EQ(first->finish().exitCode, 0);
         setupprogram::RunResult setup = installed.startSetup()->finish();
