@@ -27,7 +27,11 @@ std::string bytesAfter(const std::string& bytes, const std::string& text) {
     return at == std::string::npos ? std::string() : bytes.substr(at + text.size());
 }
 
-std::string shownInTmux(const std::string& bytes, const std::string& nextLine) {
+namespace {
+
+/// One tmux server that shows the bytes, then the next line; true once the next line shows.
+/// screen is what it showed last.
+bool showOnce(const std::string& bytes, const std::string& nextLine, std::string& screen) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("bytes"), bytes);
     testsupport::writeFile(dir.file("next"), "\n" + nextLine + "\n");
@@ -37,20 +41,34 @@ std::string shownInTmux(const std::string& bytes, const std::string& nextLine) {
         return testsupport::runCommand(arguments);
     };
     std::string command = "cat '" + dir.file("bytes") + "' '" + dir.file("next") + "'";
-    if (tmux({"-f", dir.file("tmux.conf"), "new-session", "-d", "-s", "shown", "-x", "80", "-y", "24", command})
-            .exitCode != 0) {
-        return "";
+    testsupport::ChildResult started =
+        tmux({"-f", dir.file("tmux.conf"), "new-session", "-d", "-s", "shown", "-x", "80", "-y", "24", command});
+    if (started.exitCode != 0) {
+        screen = "(tmux did not start: " + started.err + ")";
+        return false;
     }
-    std::string screen;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((screen = tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "shown"}).out).find(nextLine) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            screen.clear();
+    bool shown = false;
+    for (;;) {
+        screen = tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "shown"}).out;
+        shown = screen.find(nextLine) != std::string::npos;
+        if (shown || std::chrono::steady_clock::now() > deadline) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     tmux({"kill-server"});
+    return shown;
+}
+
+}  // namespace
+
+std::string shownInTmux(const std::string& bytes, const std::string& nextLine) {
+    // A loaded machine has once left a new server showing nothing: a second one is asked then.
+    std::string screen;
+    if (!showOnce(bytes, nextLine, screen)) {
+        showOnce(bytes, nextLine, screen);
+    }
     return screen;
 }
 
