@@ -27,48 +27,33 @@ std::string bytesAfter(const std::string& bytes, const std::string& text) {
     return at == std::string::npos ? std::string() : bytes.substr(at + text.size());
 }
 
-namespace {
-
-/// One tmux server that shows the bytes, then the next line; true once the next line shows.
-/// screen is what it showed last.
-bool showOnce(const std::string& bytes, const std::string& nextLine, std::string& screen) {
+std::string shownInTmux(const std::string& bytes, const std::string& nextLine) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("bytes"), bytes);
     testsupport::writeFile(dir.file("next"), "\n" + nextLine + "\n");
-    testsupport::writeFile(dir.file("tmux.conf"), "set -g default-terminal screen\nset -g remain-on-exit on\n");
+    testsupport::writeFile(dir.file("tmux.conf"), "set -g default-terminal screen\n");
     auto tmux = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"tmux", "-S", dir.file("socket")});
         return testsupport::runCommand(arguments);
     };
-    std::string command = "cat '" + dir.file("bytes") + "' '" + dir.file("next") + "'";
+    // The writer stays until the server is killed: output still queued in the terminal when
+    // its last writer exits can be lost on a loaded machine.
+    std::string command = "cat '" + dir.file("bytes") + "' '" + dir.file("next") + "'; exec sleep 60";
     testsupport::ChildResult started =
         tmux({"-f", dir.file("tmux.conf"), "new-session", "-d", "-s", "shown", "-x", "80", "-y", "24", command});
     if (started.exitCode != 0) {
-        screen = "(tmux did not start: " + started.err + ")";
-        return false;
+        return "(tmux did not start: " + started.err + ")";
     }
+    std::string screen;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool shown = false;
     for (;;) {
         screen = tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "shown"}).out;
-        shown = screen.find(nextLine) != std::string::npos;
-        if (shown || std::chrono::steady_clock::now() > deadline) {
+        if (screen.find(nextLine) != std::string::npos || std::chrono::steady_clock::now() > deadline) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     tmux({"kill-server"});
-    return shown;
-}
-
-}  // namespace
-
-std::string shownInTmux(const std::string& bytes, const std::string& nextLine) {
-    // A loaded machine has once left a new server showing nothing: a second one is asked then.
-    std::string screen;
-    if (!showOnce(bytes, nextLine, screen)) {
-        showOnce(bytes, nextLine, screen);
-    }
     return screen;
 }
 

@@ -16,7 +16,7 @@ std::string bytesAfter(const std::string& bytes, const std::string& text);
 /// The lines tmux shows (80x24, terminal type "screen"; with its history, wrapped lines joined,
 /// one "\n" after each) once the bytes were written to its terminal and then, as a script
 /// would go on, an empty line and the next line.
-/// When the next line did not show within 20 seconds, twice, what tmux showed last.
+/// When the next line did not show within 20 seconds, what tmux showed last.
 std::string shownInTmux(const std::string& bytes, const std::string& nextLine);
 
 }  // namespace dialogtest

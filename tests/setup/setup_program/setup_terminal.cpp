@@ -30,8 +30,10 @@ SetupInTerminal::SetupInTerminal(const SetupWorkspace& workspace, const std::vec
     if (!nextLine.empty()) {
         command += "; printf '\\n%s\\n' " + quoted(nextLine);
     }
+    // The shell then stays until the server is killed: output still queued in the terminal
+    // when its last writer exits can be lost on a loaded machine.
     command += "; stty -a > " + quoted(modesPath_) + "; mv " +
-               quoted(statusPath_ + ".tmp") + " " + quoted(statusPath_);
+               quoted(statusPath_ + ".tmp") + " " + quoted(statusPath_) + "; exec sleep 60";
     started_ = testsupport::runCommand({"tmux", "-S", socket_, "-f", workspace.file("tmux.conf"), "new-session", "-d",
                                         "-s", "setup", "-x", "80", "-y", "24", command})
                    .exitCode == 0;
