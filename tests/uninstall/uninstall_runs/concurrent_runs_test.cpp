@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "installed_root.h"
 #include "support/file_text.h"
@@ -50,26 +52,39 @@ bool keepNothing(const InstalledRoot& installed) {
     return setupprogram::replaceInFile(installed.file("setup/web/web.inf"), "KeepFiles=   web/docs/keep.html\n", "");
 }
 
-/// Starts an uninstall that the gate holds in tools' pre-uninstall program, then a
-/// second one, which waits for the lock the first holds.
-testing::AssertionResult startTwoUninstalls(InstalledRoot& installed, const ToolsProgramGate& gate,
-                                            std::unique_ptr<setupprogram::SetupProcess>& first,
-                                            std::unique_ptr<setupprogram::SetupProcess>& second) {
-    first = installed.startUninstall({"-s", "-force"}, "first");
-    if (!gate.entered(1)) {
-        return testing::AssertionFailure() << "the first uninstall never reached tools' program";
-    }
-    second = installed.startUninstall({"-s", "-force"}, "second");
-    if (!second->waitForError("Another installation is changing " + installed.root())) {
-        return testing::AssertionFailure() << "the second uninstall did not wait";
-    }
-    return testing::AssertionSuccess();
-}
-
 long timesRun(const InstalledRoot& installed, const std::string& label) {
     std::vector<std::string> calls = installed.package().calls();
     return std::count(calls.begin(), calls.end(), label);
 }
+
+/// A root with a first uninstall that the gate holds in tools' pre-uninstall program and a
+/// second one, which waits for the lock the first holds.
+struct TwoUninstalls {
+    /// Starts both; keepsFiles: whether the root keeps a file, or goes with its last component.
+    testing::AssertionResult start(bool keepsFiles) {
+        if (!installed.error().empty()) {
+            return testing::AssertionFailure() << installed.error();
+        }
+        if (!keepsFiles && !keepNothing(installed)) {
+            return testing::AssertionFailure() << "web.inf keeps a file still";
+        }
+        gate.emplace(installed);
+        first = installed.startUninstall({"-s", "-force"}, "first");
+        if (!gate->entered(1)) {
+            return testing::AssertionFailure() << "the first uninstall never reached tools' program";
+        }
+        second = installed.startUninstall({"-s", "-force"}, "second");
+        if (!second->waitForError("Another installation is changing " + installed.root())) {
+            return testing::AssertionFailure() << "the second uninstall did not wait";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    InstalledRoot installed;
+    std::optional<ToolsProgramGate> gate;
+    std::unique_ptr<setupprogram::SetupProcess> first;
+    std::unique_ptr<setupprogram::SetupProcess> second;
+};
 
 const struct {
     const char* name;
@@ -81,30 +96,23 @@ const struct {
 TEST(ConcurrentRuns, AnUninstallThatWaitedRunsNothingForComponentsAnotherRemoved) {
     for (const auto& root : kRoots) {
         SCOPED_TRACE(root.name);
-        InstalledRoot installed;
-        ASSERT_EQ(installed.error(), "");
-        if (!root.keepsFiles) {
-            ASSERT_TRUE(keepNothing(installed));
-        }
-        ToolsProgramGate gate(installed);
-        std::unique_ptr<setupprogram::SetupProcess> first;
-        std::unique_ptr<setupprogram::SetupProcess> second;
-        ASSERT_TRUE(startTwoUninstalls(installed, gate, first, second));
-        gate.release(1);
-        setupprogram::RunResult firstRun = first->finish();
-        gate.release(2);  // only a run that removed the components again gets here
-        setupprogram::RunResult secondRun = second->finish();
+        TwoUninstalls runs;
+        ASSERT_TRUE(runs.start(root.keepsFiles));
+        runs.gate->release(1);
+        setupprogram::RunResult firstRun = runs.first->finish();
+        runs.gate->release(2);  // only a run that removed the components again gets here
+        setupprogram::RunResult secondRun = runs.second->finish();
 
         EXPECT_EQ(firstRun.exitCode, 0) << firstRun.out;
         EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
         for (const char* label : {"preun-tools", "postun-tools", "preun-webcore", "preun-base", "postun-base"}) {
-            EXPECT_EQ(timesRun(installed, label), 1) << label;
+            EXPECT_EQ(timesRun(runs.installed, label), 1) << label;
         }
         EXPECT_THAT(secondRun.out, Not(HasSubstr("Uninstalling")));
         if (root.keepsFiles) {
-            EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+            EXPECT_THAT(runs.installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
         } else {
-            EXPECT_FALSE(fs::exists(installed.root())) << testing::PrintToString(installed.entries());
+            EXPECT_FALSE(fs::exists(runs.installed.root())) << testing::PrintToString(runs.installed.entries());
         }
     }
 }
@@ -114,28 +122,21 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedRunsNothingForComponentsAnotherRemoved
 TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
     for (const auto& root : kRoots) {
         SCOPED_TRACE(root.name);
-        InstalledRoot installed;
-        ASSERT_EQ(installed.error(), "");
-        if (!root.keepsFiles) {
-            ASSERT_TRUE(keepNothing(installed));
-        }
-        ToolsProgramGate gate(installed);
-        std::unique_ptr<setupprogram::SetupProcess> first;
-        std::unique_ptr<setupprogram::SetupProcess> second;
-        ASSERT_TRUE(startTwoUninstalls(installed, gate, first, second));
-        gate.release(1);
-        EXPECT_EQ(first->finish().exitCode, 0);
-        setupprogram::RunResult setup = installed.startSetup()->finish();
-        gate.release(2);
-        setupprogram::RunResult secondRun = second->finish();
+        TwoUninstalls runs;
+        ASSERT_TRUE(runs.start(root.keepsFiles));
+        runs.gate->release(1);
+        EXPECT_EQ(runs.first->finish().exitCode, 0);
+        setupprogram::RunResult setup = runs.installed.startSetup()->finish();
+        runs.gate->release(2);
+        setupprogram::RunResult secondRun = runs.second->finish();
 
         EXPECT_EQ(setup.exitCode, 0) << setup.out;
         EXPECT_THAT(setup.out, HasSubstr("Installation is complete."));
         EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
-        EXPECT_EQ(timesRun(installed, "preun-tools"), 1);
-        EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt")));
-        EXPECT_TRUE(fs::exists(installed.file("web/bin/webcore.txt")));
-        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")),
+        EXPECT_EQ(timesRun(runs.installed, "preun-tools"), 1);
+        EXPECT_TRUE(fs::exists(runs.installed.file("tools/tool.txt")));
+        EXPECT_TRUE(fs::exists(runs.installed.file("web/bin/webcore.txt")));
+        EXPECT_THAT(testsupport::readFile(runs.installed.file("setup/setup.inf")),
                     HasSubstr("\nComponents=   base,web,tools\n"));
     }
 }
