@@ -49,4 +49,3 @@ std::string lockLine(const orws_dav_lock& lock, time_t now) {
     }
     return line;
 }
-
