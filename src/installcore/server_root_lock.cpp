@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "foundation/install_log.h"
 #include "foundation/make_directories.h"
 #include "installcore/file_names.h"
+#include "installcore/safe_directories.h"
 
 const char* const SERVER_ROOT_LOCK_FILE = ".lock";
 
@@ -106,26 +108,42 @@ UniqueFd openLockFile(const std::string& path) {
     return UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
 }
 
+/// Makes the setup directory and what is missing above it; 0 or why it could not be made.
+int makeSetupDirectory(const std::string& setupDirectory) {
+    errno = 0;
+    MadeDirectories made = makeDirectoriesSafely(setupDirectory.c_str());
+    if (made.unsafe.data()) {
+        return EPERM;
+    }
+    if (made.code == MKDIRS_DONE) {
+        return 0;
+    }
+    return made.code == MKDIRS_NOT_A_DIRECTORY || errno == 0 ? ENOTDIR : errno;
+}
+
 }  // namespace
 
 void setServerRootLockNotice(ServerRootLockNotice replacement) {
     notice = replacement;
 }
 
-ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory) {
+ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory)
+    : path_(lockPath(serverRoot)) {
     dropInheritedLocks();
     std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
-    std::string path = lockPath(serverRoot);
     bool noticeGiven = false;
     for (;;) {
-        if (directory == LockDirectory::Create && makeDirectories(setupDirectory.c_str(), 0755) != MKDIRS_DONE) {
-            error_ = errno ? errno : ENOTDIR;
-            return;
+        if (directory == LockDirectory::Create) {
+            if (int error = makeSetupDirectory(setupDirectory)) {
+                error_ = error;
+                return;
+            }
         }
-        UniqueFd file = openLockFile(path);
+        UniqueFd file = openLockFile(path_);
         struct stat status;
         if (!file.valid() || fstat(file.get(), &status) != 0) {
-            error_ = errno;
+            // A directory, or a link that the open does not follow.
+            error_ = errno == EISDIR || errno == ELOOP ? EINVAL : errno;
             return;
         }
         if (!S_ISREG(status.st_mode)) {
@@ -138,7 +156,7 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
                 error_ = error;
                 return;
             }
-            if (!pathNames(path, status)) {
+            if (!pathNames(path_, status)) {
                 continue;  // closing the file lets its lock go
             }
             slot = freeSlot();
@@ -148,6 +166,10 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
         slot_ = slot;
         return;
     }
+}
+
+std::string ServerRootLock::failure() const {
+    return "Cannot lock " + path_ + ": " + (error_ == EINVAL ? "Not a regular file" : strerror(error_));
 }
 
 bool ServerRootLock::isOn(int fd) const {

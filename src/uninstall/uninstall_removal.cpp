@@ -1,5 +1,6 @@
 // The removal of the selected components in reverse order, each with its uninstall programs.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -39,10 +40,13 @@ bool continueAfterFailure(const Product* product) {
 
 }  // namespace
 
-int Uninstaller::removeSelected() {
+std::string Uninstaller::removeSelected() {
     // No other installation changes this root until its records are cleaned up; a root
     // another run removed meanwhile is not made again.
     ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
+    if (!lock.held()) {
+        return lock.error() == ENOENT ? std::string() : lock.failure();
+    }
     forgetGoneComponents(lock);
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
@@ -50,7 +54,8 @@ int Uninstaller::removeSelected() {
     }
     const char* path = answersFile_.write(*answers, temporaryDirectory().data());
     if (!path) {
-        return -1;
+        return std::string("cannot write the answers file for the uninstall programs in ") +
+               temporaryDirectory().data() + ": nothing removed";
     }
     tempAnswersPath = path;
     for (int i = package()->childCount() - 1; i >= 0; --i) {
@@ -66,7 +71,7 @@ int Uninstaller::removeSelected() {
     if (!QenzUmbrix) {
         cleanSetupDirectory();
     }
-    return 0;
+    return std::string();
 }
 
 void Uninstaller::removeVisibleLeafOrSubcomponents(Product* component) {

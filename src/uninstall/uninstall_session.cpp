@@ -142,12 +142,11 @@ int Uninstaller::run() {
         // that directory may be gone afterwards, when it was the server root.
         changeDirectory("/tmp");
         DialogManager::clearScreen();
-        int removal = removeSelected();
+        std::string refusal = removeSelected();
         changeDirectory(sourceDir.data());
         DialogManager::endScreen();
-        if (removal != 0) {
-            printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
-                   temporaryDirectory().data());
+        if (!refusal.empty()) {
+            printf("ERROR: %s\n", refusal.c_str());
             status = 1;
         } else {
             status = reportWhatWasLeft();

@@ -37,9 +37,11 @@ public:
     /// were not all removed, or a record could not be changed.
     int run();
 
-    /// Writes the answers file and removes the selected components in reverse order; 0,
-    /// or -1 with nothing removed when the answers file cannot be written.
-    int removeSelected();
+    /// Under the server root's lock, writes the answers file and removes the selected
+    /// components in reverse order. Empty, or why nothing was removed: the lock could not
+    /// be taken or the answers file not written. A setup directory that another run
+    /// removed leaves nothing to remove.
+    std::string removeSelected();
     /// Removes the hidden entries below the product once nothing visible below it stays.
     void removeHiddenSubcomponents(Product* product);
     /// Pre-uninstall program, files, post-uninstall program of one component.
@@ -67,8 +69,9 @@ public:
 
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
-    /// Reads the records again under the server root's lock: the chosen entries that another
-    /// run removed since this one read them are gone, and nothing more is done for them.
+    /// Reads the records again under the server root's lock, which the run holds: the chosen
+    /// entries that another run removed since this one read them are gone, and nothing more
+    /// is done for them.
     void forgetGoneComponents(const ServerRootLock& lock);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
     /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
