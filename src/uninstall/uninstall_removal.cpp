@@ -44,10 +44,15 @@ std::string Uninstaller::removeSelected() {
     // No other installation changes this root until its records are cleaned up; a root
     // another run removed meanwhile is not made again.
     ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
-    if (!lock.held()) {
-        return lock.error() == ENOENT ? std::string() : lock.failure();
+    if (!lock.held() && lock.error() != ENOENT) {
+        return lock.failure();
     }
-    forgetGoneComponents(lock);
+    // Another run emptied the setup directory since this one read the records: what they
+    // named is gone, and whatever the path leads to now is none of this run's.
+    if (!lock.held() || (recordsLockFile_.valid() && !lock.isOn(recordsLockFile_.get()))) {
+        return std::string();
+    }
+    forgetGoneComponents();
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
         answers->toUTF8IfNeeded(key);

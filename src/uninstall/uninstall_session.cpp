@@ -14,6 +14,7 @@
 #include "installcore/file_names.h"
 #include "installcore/package_keys.h"
 #include "installcore/selection_screen.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/server_root_path.h"
 #include "uninstall/uninstall_selection.h"
 

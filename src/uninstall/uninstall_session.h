@@ -11,7 +11,6 @@
 #include "dialogs/dialog.h"
 #include "foundation/file_handles.h"
 #include "foundation/install_info.h"
-#include "installcore/server_root_lock.h"
 #include "installcore/setup_session.h"
 #include "uninstall/uninstall_answers_file.h"
 
@@ -39,8 +38,8 @@ public:
 
     /// Under the server root's lock, writes the answers file and removes the selected
     /// components in reverse order. Empty, or why nothing was removed: the lock could not
-    /// be taken or the answers file not written. A setup directory that another run
-    /// removed leaves nothing to remove.
+    /// be taken or the answers file not written. Once another run has emptied the setup
+    /// directory, nothing is left to remove.
     std::string removeSelected();
     /// Removes the hidden entries below the product once nothing visible below it stays.
     void removeHiddenSubcomponents(Product* product);
@@ -69,10 +68,10 @@ public:
 
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
-    /// Reads the records again under the server root's lock, which the run holds: the chosen
-    /// entries that another run removed since this one read them are gone, and nothing more
-    /// is done for them.
-    void forgetGoneComponents(const ServerRootLock& lock);
+    /// Reads the records again under the server root's lock, taken on the lock file of the
+    /// records read first: the chosen entries that another run removed since this one read
+    /// them are gone, and nothing more is done for them.
+    void forgetGoneComponents();
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
     /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
     void noteRecordFailure(const char* action, const std::string& path);

@@ -197,6 +197,32 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereTheRootWas) {
     }
 }
 
+// Likewise for an uninstall that waited: nobody's link now leads to a directory shaped like
+// a server root. The records this run read are gone, and nothing of that directory is touched.
+TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAloneWhatAnotherUserPutWhereTheRootWas) {
+    TwoUninstalls runs;
+    ASSERT_TRUE(runs.start(false));
+    ASSERT_EQ(chmod(fs::path(runs.installed.root()).parent_path().c_str(), 01777), 0);
+    runs.second->signal(SIGSTOP);
+    runs.gate->release(1);
+    EXPECT_EQ(runs.first->finish().exitCode, 0);
+    ASSERT_FALSE(fs::exists(runs.installed.root()));
+    std::string theirs = runs.installed.beside("theirs");
+    testsupport::ChildResult planted =
+        asNobody("mkdir -p \"$1/setup\" && cd \"$1\" && : > .kelvora && : > setup/.lock && : > setup/setup.inf && "
+                 ": > setup/setup.log && ln -s \"$1\" \"$2\"",
+                 {theirs, runs.installed.root()});
+    ASSERT_EQ(planted.exitCode, 0) << planted.err;
+    runs.second->signal(SIGCONT);
+    setupprogram::RunResult secondRun = runs.second->finish();
+
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
+    EXPECT_THAT(secondRun.out, Not(HasSubstr("Uninstalling")));
+    for (const char* file : {".kelvora", "setup/.lock", "setup/setup.inf", "setup/setup.log"}) {
+        EXPECT_TRUE(fs::exists(theirs + "/" + file)) << file;
+    }
+}
+
 /// The regular files of the root with their identities, but for the log that every run writes.
 std::vector<std::string> filesBesidesTheLog(const InstalledRoot& installed) {
     std::vector<std::string> files = setupprogram::fileIdentities(installed.root());
