@@ -14,8 +14,9 @@ enum class LockDirectory { Create, Existing };
 
 /// Holds an exclusive lock (flock) on the lock file ".lock" in the server
 /// root's setup directory, which it creates when missing, for as long as the
-/// object lives. A lock file that is not a regular file cannot be locked. Another process that asks for the same root waits until the
-/// lock is free, saying so once through the notice. Within a process the lock
+/// object lives; a lock file that is not a regular file is not locked. Another
+/// process that asks for the same root waits until the lock is free, saying so
+/// once through the notice. Within a process the lock
 /// is re-entrant: nested holders of one root share it, and it is released
 /// when the outermost goes (so `setup` and `uninstall` may hold it for a whole
 /// run while the component operations take it again). Another run may unlink the

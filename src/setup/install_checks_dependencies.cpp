@@ -1,6 +1,5 @@
 // Checks of the dependencies of a selection, for the whole run and for one selection screen,
 // and their second pass against what is installed once no other run changes the root.
-
 #include "foundation/ascii.h"
 #include "foundation/message_table.h"
 #include "installcore/answer_keys.h"
