@@ -30,7 +30,13 @@ bool continueAfterFailure(const Product* product) {
     printf("ERROR. Failure uninstalling %s. Do you want to continue [n]? ", displayName(product));
     fflush(stdout);
     char line[kAnswerSize];
-    if (!fgets(line, sizeof line, stdin)) {
+    bool answered = fgets(line, sizeof line, stdin) != nullptr;
+    // No terminal echoed a line end: later lines would land on the question's line.
+    if (!answered || !isatty(STDIN_FILENO)) {
+        putchar('\n');
+        fflush(stdout);
+    }
+    if (!answered) {
         return false;
     }
     auto first = static_cast<unsigned char>(line[0]);

@@ -33,8 +33,8 @@ public:
     int init();
     int createWizard();
     /// The selection (all components when silent, else the screens) and the removal.
-    /// The exit status: 0, or 1 when nothing could be removed, some component's files
-    /// were not all removed, or a record could not be changed.
+    /// The exit status: 0, or 1 when nothing could be removed, a component to be removed
+    /// stays installed, or a record could not be changed.
     int run();
 
     /// Writes the answers file and removes the selected components in reverse order; 0,
@@ -77,8 +77,9 @@ private:
     void saveRecord(InstallInfo& record, const std::string& path);
     /// Deletes the record, or notes why it could not be deleted; one that is gone already is no failure.
     void deleteRecord(const std::string& path);
-    /// The lines of the run's end about what removal left and what could not be written; 1 when it failed.
-    int reportWhatWasLeft();
+    /// The lines of the run's end about what removal left and what could not be written: each
+    /// of the products going, the ones removal was to take, that stays is named. 1 when it failed.
+    int reportWhatWasLeft(const std::vector<Product*>& going);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     AnswersFile answersFile_;
