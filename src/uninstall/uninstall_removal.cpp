@@ -31,7 +31,13 @@ bool continueAfterFailure(const Product* product) {
     printf("ERROR. Failure uninstalling %s. Do you want to continue [n]? ", displayName(product));
     fflush(stdout);
     char line[kAnswerSize];
-    if (!fgets(line, sizeof line, stdin)) {
+    bool answered = fgets(line, sizeof line, stdin) != nullptr;
+    // No terminal echoed a line end: later lines would land on the question's line.
+    if (!answered || !isatty(STDIN_FILENO)) {
+        putchar('\n');
+        fflush(stdout);
+    }
+    if (!answered) {
         return false;
     }
     auto first = static_cast<unsigned char>(line[0]);
@@ -47,12 +53,13 @@ std::string Uninstaller::removeSelected() {
     if (!lock.held() && lock.error() != ENOENT) {
         return lock.failure();
     }
-    // Another run emptied the setup directory since this one read the records: what they
-    // named is gone, and whatever the path leads to now is none of this run's.
-    if (!lock.held() || (recordsLockFile_.valid() && !lock.isOn(recordsLockFile_.get()))) {
+    // Once another run has emptied the setup directory, what the records named is gone, and
+    // whatever the path leads to now is none of this run's.
+    bool sameRecords = lock.held() && (!recordsLockFile_.valid() || lock.isOn(recordsLockFile_.get()));
+    forgetGoneComponents(sameRecords);
+    if (!sameRecords) {
         return std::string();
     }
-    forgetGoneComponents();
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
         answers->toUTF8IfNeeded(key);

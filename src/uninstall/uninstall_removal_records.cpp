@@ -48,9 +48,9 @@ std::optional<std::string> recordPath(const std::string& setupDirectory, const c
 
 }  // namespace
 
-void Uninstaller::forgetGoneComponents() {
+void Uninstaller::forgetGoneComponents(bool sameRecords) {
     std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
-    InstallInfo packageRecord((setupDirectory + "/" + KELVORA_INF).c_str());
+    InstallInfo packageRecord(sameRecords ? (setupDirectory + "/" + KELVORA_INF).c_str() : nullptr);
     for (int i = 0; i < package()->childCount(); ++i) {
         Product* component = package()->child(i);
         bool recorded = packageRecord.listContains(PKG_COMPONENTS, component->get(PKG_NICKNAME));

@@ -32,8 +32,8 @@ public:
     int init();
     int createWizard();
     /// The selection (all components when silent, else the screens) and the removal.
-    /// The exit status: 0, or 1 when nothing could be removed, some component's files
-    /// were not all removed, or a record could not be changed.
+    /// The exit status: 0, or 1 when nothing could be removed, a component to be removed
+    /// stays installed, or a record could not be changed.
     int run();
 
     /// Under the server root's lock, writes the answers file and removes the selected
@@ -68,10 +68,11 @@ public:
 
 private:
     void removeVisibleLeafOrSubcomponents(Product* component);
-    /// Reads the records again under the server root's lock, taken on the lock file of the
-    /// records read first: the chosen entries that another run removed since this one read
-    /// them are gone, and nothing more is done for them.
-    void forgetGoneComponents();
+    /// Reads the records again under the server root's lock: the chosen entries that another
+    /// run removed since this one read them are gone, and nothing more is done for them.
+    /// Without the same records (the lock is not on the lock file of the records read first,
+    /// or the setup directory is gone) every entry is gone.
+    void forgetGoneComponents(bool sameRecords);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
     /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
     void noteRecordFailure(const char* action, const std::string& path);
@@ -79,8 +80,9 @@ private:
     void saveRecord(InstallInfo& record, const std::string& path);
     /// Deletes the record, or notes why it could not be deleted; one that is gone already is no failure.
     void deleteRecord(const std::string& path);
-    /// The lines of the run's end about what removal left and what could not be written; 1 when it failed.
-    int reportWhatWasLeft();
+    /// The lines of the run's end about what removal left and what could not be written: each
+    /// of the products going, the ones removal was to take, that stays is named. 1 when it failed.
+    int reportWhatWasLeft(const std::vector<Product*>& going);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     AnswersFile answersFile_;
