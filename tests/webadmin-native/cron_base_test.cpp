@@ -248,10 +248,8 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
         }
         CronBase cron;
         placeCron(cron);
-        char time[] = "01:00";
-        char pattern[] = "";
         // What the configuration functions report decides nothing here.
-        cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1);
+        addReindexJob(cron);
         cron.removeCronEntries("docs");
         return 0;
     });
@@ -281,10 +279,7 @@ TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
             for (const std::string& name : jobNames(cron, "docs")) {
                 printf("%s ", name.c_str());
             }
-            char time[] = "01:00";
-            char pattern[] = "";
-            printf("%d %d\n", cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1),
-                   cron.removeCronEntries("docs"));
+            printf("%d %d\n", addReindexJob(cron), cron.removeCronEntries("docs"));
             return 0;
         });
         EXPECT_EQ(result.exitCode, 0) << c.what;
@@ -326,9 +321,7 @@ TEST_F(CronJobs, ALockAnotherEditorHoldsRefusesEditsInTimeAndLetsReadsGoOn) {
 
     CronBase cron;
     placeCron(cron);
-    char time[] = "01:00";
-    char pattern[] = "";
-    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -8);
+    EXPECT_EQ(addReindexJob(cron), -8);
     EXPECT_EQ(cronText(), before);
     EXPECT_EQ(jobNames(cron, "docs"), std::vector<std::string>{"docsReindex_1"});
 }
@@ -356,9 +349,7 @@ TEST_F(CronJobs, NoOtherUserCanMakeAnEditWait) {
             return held;
         });
         ASSERT_EQ(nobody.held(), "+-") << edited;
-        char time[] = "01:00";
-        char pattern[] = "";
-        EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), 0) << edited;
+        EXPECT_EQ(addReindexJob(cron), 0) << edited;
         EXPECT_EQ(jobNames(cron, "docs"), (std::vector<std::string>{"docsReindex_1", "docsReindex_2"})) << edited;
     }
 }
@@ -381,9 +372,7 @@ TEST_F(CronJobs, ALockFileThatIsNoRegularFileRefusesEditsAtOnce) {
             alarm(5);  // a hold that waits on what lies there ends here
             CronBase cron;
             placeCron(cron);
-            char time[] = "01:00";
-            char pattern[] = "";
-            printf("%d ", cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1));
+            printf("%d ", addReindexJob(cron));
             for (const std::string& name : jobNames(cron, "docs")) {
                 printf("%s", name.c_str());
             }
@@ -408,9 +397,7 @@ TEST_F(CronJobs, TheServerRootsOwnerEditsAfterRootDid) {
         }
         CronBase owner;
         placeCron(owner);
-        char time[] = "01:00";
-        char pattern[] = "";
-        printf("%d", owner.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1));
+        printf("%d", addReindexJob(owner));
         return 0;
     });
     EXPECT_EQ(result.out, "0");
@@ -429,13 +416,10 @@ TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
         https_cron_conf_list* news = second.get_cron_objs("news", nullptr);
         printf("%s %s %d\n", docs ? docs->name : "-", news ? news->name : "-", second.getNextNumber("news", nullptr));
         // Lists of this thread still point into the configuration: no edit meanwhile.
-        char time[] = "01:00";
-        char pattern[] = "";
-        printf("%d %d\n", second.editCronEntry("news", "Reindex", time, 1, pattern, "", 0, 1),
-               first.removeCronEntries("docs"));
+        printf("%d %d\n", addReindexJob(second, "news"), first.removeCronEntries("docs"));
         first.free_cron_objs(docs);
         second.free_cron_objs(news);
-        printf("%d\n", second.editCronEntry("news", "Reindex", time, 1, pattern, "", 0, 1));
+        printf("%d\n", addReindexJob(second, "news"));
         for (const std::string& name : jobNames(first, "news")) {
             printf("%s ", name.c_str());
         }
