@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::writeFile(dir_.file("admserv.conf"), "User: webadmin\n"));
         setenv("WEBCORE_CRON_CONF", cronPath().c_str(), 1);
-        // The server root, which editors lock.
+        // The server root, where editors make the lock file.
         setenv("ORBISK_ROOT", dir_.path().c_str(), 1);
         setenv("ADMSERV_CONF", dir_.file("admserv.conf").c_str(), 1);
     }
