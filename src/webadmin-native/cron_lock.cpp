@@ -59,11 +59,13 @@ bool lockBy(int fd, int operation, std::chrono::steady_clock::time_point deadlin
     return true;
 }
 
-/// Gives a lock file that root made to the server root's owner, who may then
-/// edit without root; false when that fails.
+/// Gives a lock file of root's to the server root's owner, who may then edit
+/// without root; false when that fails. Only a file with no other name than
+/// this one changes owner: a hard link planted here leaves its file as it is.
 bool giveToRootOwner(int fd, const struct stat& file, const std::string& root) {
     struct stat directory;
-    if (geteuid() != 0 || file.st_uid != 0 || stat(root.c_str(), &directory) != 0 || directory.st_uid == 0) {
+    if (geteuid() != 0 || file.st_uid != 0 || file.st_nlink != 1 || stat(root.c_str(), &directory) != 0 ||
+        directory.st_uid == 0) {
         return true;
     }
     return fchown(fd, directory.st_uid, directory.st_gid) == 0;

@@ -402,6 +402,16 @@ TEST_F(CronJobs, TheServerRootsOwnerEditsAfterRootDid) {
     });
     EXPECT_EQ(result.out, "0");
     EXPECT_EQ(jobNames(cron, "docs"), (std::vector<std::string>{"docsReindex_1", "docsReindex_2"}));
+
+    // A file of root's with another name, linked in as the lock file, stays root's.
+    std::string other = dir_.file("other");
+    ASSERT_TRUE(testsupport::writeFile(other, "x"));
+    ASSERT_EQ(remove(lockPath().c_str()), 0);
+    ASSERT_EQ(link(other.c_str(), lockPath().c_str()), 0);
+    EXPECT_EQ(cron.removeCronEntry("none", "Reindex"), 0);
+    struct stat status;
+    ASSERT_EQ(stat(other.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
 }
 
 TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
