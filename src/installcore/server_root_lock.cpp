@@ -11,6 +11,7 @@
 
 #include "foundation/file_handles.h"
 #include "foundation/install_log.h"
+#include "foundation/lock_file.h"
 #include "foundation/make_directories.h"
 #include "installcore/file_names.h"
 #include "installcore/safe_directories.h"
@@ -89,23 +90,8 @@ int lockExclusively(int fd, const std::string& serverRoot, bool& noticeGiven) {
     return 0;
 }
 
-bool sameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-/// True when the path names the file: a run that emptied the setup directory
-/// unlinks the lock file, and a lock on the unlinked file is shared with nobody.
-bool pathNames(const std::string& path, const struct stat& file) {
-    struct stat named;
-    return lstat(path.c_str(), &named) == 0 && sameFile(named, file);
-}
-
 std::string lockPath(const std::string& serverRoot) {
     return serverRoot + "/" + SETUP_DIR + "/" + SERVER_ROOT_LOCK_FILE;
-}
-
-UniqueFd openLockFile(const std::string& path) {
-    return UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
 }
 
 /// Makes the setup directory and what is missing above it; 0 or why it could not be made.
@@ -139,15 +125,10 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
                 return;
             }
         }
-        UniqueFd file = openLockFile(path_);
         struct stat status;
-        if (!file.valid() || fstat(file.get(), &status) != 0) {
-            // A directory, or a link that the open does not follow.
-            error_ = errno == EISDIR || errno == ELOOP ? EINVAL : errno;
-            return;
-        }
-        if (!S_ISREG(status.st_mode)) {
-            error_ = EINVAL;
+        UniqueFd file = openLockFile(path_, O_RDWR | O_CREAT, status);
+        if (!file.valid()) {
+            error_ = errno;
             return;
         }
         int slot = heldSlot(status);
@@ -156,7 +137,7 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
                 error_ = error;
                 return;
             }
-            if (!pathNames(path_, status)) {
+            if (!pathNamesFile(path_, status)) {
                 continue;  // closing the file lets its lock go
             }
             slot = freeSlot();
@@ -182,7 +163,8 @@ bool ServerRootLock::isOn(int fd) const {
 }
 
 UniqueFd openServerRootLockFile(const std::string& serverRoot) {
-    return openLockFile(lockPath(serverRoot));
+    struct stat status;
+    return openLockFile(lockPath(serverRoot), O_RDWR | O_CREAT, status);
 }
 
 ServerRootLock::~ServerRootLock() {
