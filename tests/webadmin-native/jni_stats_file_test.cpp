@@ -2,6 +2,7 @@
 // not plain files, or that the web server changes while they are read.
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -89,7 +90,9 @@ TEST_F(JniStatsFile, OnlyTheRecordsTheHeaderCountsAreRead) {
     // records lie within it, one whose header claims more than it holds.
     constexpr off_t fileSize = off_t{2} << 30;
     std::string claimsTooMuch = manyCounters();
-    claimsTooMuch[offsetof(stats_file_header, counterCount) + 3] = '\x7f';
+    const uint32_t tooMany = UINT32_MAX;
+    claimsTooMuch.replace(offsetof(stats_file_header, counterCount), sizeof tooMany,
+                          reinterpret_cast<const char*>(&tooMany), sizeof tooMany);
     const struct {
         const char* instance;
         std::string start;
