@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,19 @@ void drain(int outFd, int errFd, int inFd, const std::string& input, ChildResult
     }
 }
 
+/// Waits for pid and reports how it ended; with peakRssKb, also its peak
+/// resident set.
+void reap(int pid, int& exitCode, int& signal, long* peakRssKb) {
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (peakRssKb) {
+        *peakRssKb = usage.ru_maxrss;
+    }
+}
+
 ChildResult spawn(const std::function<void()>& inChild, const std::string& input) {
     ChildResult result;
     int out[2], err[2], in[2];
@@ -71,17 +85,14 @@ ChildResult spawn(const std::function<void()>& inChild, const std::string& input
     close(err[1]);
     close(in[0]);
     drain(out[0], err[0], in[1], input, result);
-    waitForChild(pid, result.exitCode, result.signal);
+    reap(pid, result.exitCode, result.signal, &result.peakRssKb);
     return result;
 }
 
 }  // namespace
 
 void waitForChild(int pid, int& exitCode, int& signal) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    reap(pid, exitCode, signal, nullptr);
 }
 
 ChildResult runInChild(const std::function<int()>& body, const std::string& input) {
