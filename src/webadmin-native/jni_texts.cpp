@@ -81,6 +81,7 @@ jstring newJavaString(JNIEnv* env, const char* text) {
     }
     return string;
 }
+
 jobjectArray newJavaStringArray(JNIEnv* env, char** lines) {
     jsize count = 0;
     while (lines[count]) {
