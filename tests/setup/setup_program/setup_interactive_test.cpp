@@ -155,6 +155,61 @@ TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2An
     }
 }
 
+// A new administrator takes the default on every screen that has one. The default of the
+// components screen chooses the tools alone; the hidden web core they rely on, and the web
+// documents it relies on in turn, come with them, whether the root is new or already holds
+// the base and the web server.
+TEST(SetupInteractive, TheDefaultSelectionInstallsWithWhatItReliesOn) {
+    const struct {
+        const char* root;
+        const char* installedFirst;
+    } cases[] = {
+        {"a new root", nullptr},
+        {"a root holding the base and the web server", "Components = base, web\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        SetupWorkspace workspace;
+        acceptHostWithoutDomain(workspace);
+        const dirtest::DirectoryFacts& facts = dirtest::facts();
+        std::string root = workspace.root();
+        if (c.installedFirst) {
+            std::string script = workspace.writeSilentScript();
+            ASSERT_TRUE(setupprogram::replaceInFile(script, "Components = base, web, tools\n", c.installedFirst));
+            setupprogram::RunResult installed =
+                setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+            ASSERT_EQ(installed.exitCode, 0) << installed.out;
+        }
+
+        SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
+        ASSERT_TRUE(terminal.started());
+        ASSERT_TRUE(terminal.answer("Would you like to continue with installation? [Yes]:", ""));
+        ASSERT_TRUE(terminal.answer("Do you agree to the license terms? [No]:", "y"));
+        ASSERT_TRUE(terminal.answer("Choose an installation type [2]:", ""));
+        ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", root));
+        ASSERT_TRUE(terminal.answer("Specify the components you wish to install [2]:", "")) << terminal.screen();
+        ASSERT_TRUE(terminal.answer("Computer name [", "")) << terminal.screen();
+        ASSERT_TRUE(terminal.answer("System User [nobody]:", "")) << terminal.screen();
+        ASSERT_TRUE(terminal.answer("System Group [nogroup]:", "")) << terminal.screen();
+        ASSERT_TRUE(terminal.waitFor("URL of Directory Server [")) << terminal.screen();
+        terminal.press("C-u");
+        ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
+        ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain())) << terminal.screen();
+        ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:")) << terminal.screen();
+        terminal.press("C-u");
+        ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
+        ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+        EXPECT_TRUE(terminal.waitFor("Press Return to continue...")) << terminal.screen();
+        terminal.press("Enter");
+
+        EXPECT_EQ(terminal.exitStatus(), 0) << terminal.screen();
+        EXPECT_THAT(testsupport::readFile(root + "/setup/setup.inf"), HasSubstr("\nComponents=   base,web,tools\n"));
+        for (const char* file : {"web/bin/webcore.txt", "web/docs/index.html", "tools/tool.txt"}) {
+            EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
+        }
+    }
+}
+
 // The screens find a newer web core installed, which the tools rely on. While setup waits for
 // the server root, another run removes the web server: setup decides again on what it finds
 // then, and does not record the tools without the web core.
