@@ -2,12 +2,10 @@
 // and their second pass against what is installed once no other run changes the root.
 #include "foundation/ascii.h"
 #include "foundation/message_table.h"
-#include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
-#include "setup/setup_defaults.h"
 
 namespace {
 
@@ -58,19 +56,23 @@ VRString Installer::checkSelectionDependencies(ProductList* list, int includeLat
     return message;
 }
 
-int Installer::checkInstalledAgain() {
+void Installer::readInstalledAgain() {
     // Silent and binaries-only runs never read what is installed.
     if (mode != INSTALLER_INTERACTIVE) {
-        return 0;
+        return;
     }
     clearExcluded();
     reloadInstalled();
     excludeIncompatible();
-    const char* which = answers->getValue(INSTALL_WHICH);
-    if (which && asciiEqualsIgnoreCase(which, INSTALL_CLIENTS)) {
-        return 0;  // the console components are chosen without a comparison or a check
+    if (!installsConsoleClients()) {
+        compareWithInstalled();  // the console components are chosen without a comparison
     }
-    compareWithInstalled();
+}
+
+int Installer::checkInstalledAgain() {
+    if (mode != INSTALLER_INTERACTIVE || installsConsoleClients()) {
+        return 0;
+    }
     VRString message = checkOverwrite(package()->children());
     if (!message.data()) {
         message = checkDependencies(flatList.get());

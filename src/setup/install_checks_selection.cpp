@@ -1,9 +1,12 @@
 // The console-client selection and the completion of a selection before the phases.
 #include <string>
 
+#include "foundation/ascii.h"
+#include "installcore/answer_keys.h"
 #include "installcore/package_keys.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
+#include "setup/setup_defaults.h"
 
 namespace {
 
@@ -56,6 +59,17 @@ void Installer::selectConsoleComponents() {
         if (flatList->at(i)->isTrue(PKG_ISQCON)) {
             flatList->at(i)->selected = 1;
         }
+    }
+}
+
+int Installer::installsConsoleClients() {
+    const char* which = answers->getValue(INSTALL_WHICH);
+    return which && asciiEqualsIgnoreCase(which, INSTALL_CLIENTS) ? 1 : 0;
+}
+
+void Installer::completeSelection() {
+    if (answers->getValue(INSTALL_WHICH) && !installsConsoleClients()) {
+        finalizeSelection(flatList.get(), installedFlatList.get());
     }
 }
 

@@ -109,9 +109,11 @@ public:
     /// as checkServerRoot judges it, then the lock. A refused root is forgotten, so that
     /// nothing, the log included, is written there.
     VRString checkServerRootAgain(const ServerRootLock& lock);
-    /// Under the server root's lock: what the screens found installed is read again, and the
-    /// comparison and the checks of the selection are made again against it. 0, or -1 after
-    /// the message.
+    /// Under the server root's lock, in an interactive run: what the screens found installed
+    /// is read again, and the exclusions and the comparison are made again against it.
+    void readInstalledAgain();
+    /// The screens' checks of the selection, made again on the completed selection. 0, or
+    /// -1 after the message.
     int checkInstalledAgain();
     int componentOrder(const char* nickname);
     int isIdenticalInstalled(Product* product);
@@ -132,6 +134,10 @@ public:
     /// The configuration directory recorded in the first server root that had one;
     /// the texts stay the Installer's. 1 found, 0 not.
     int existingConfigDirectory(const char** url, const char** adminId, const char** domain);
+    /// 1 when the run installs the console clients ("InstallWhich" is "2").
+    int installsConsoleClients();
+    /// finalizeSelection, once, before the phases of a run that chose what to install.
+    void completeSelection();
     void finalizeSelection(ProductList* flat, ProductList* installedFlat);
     int requireDomain() const { return domainRequired; }
 

@@ -9,7 +9,6 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/dialog_manager.h"
-#include "foundation/ascii.h"
 #include "foundation/file_checks.h"
 #include "foundation/install_log.h"
 #include "foundation/ldap_url_text.h"
@@ -44,10 +43,6 @@ int validate(Installer& run) {
 }
 
 int runPhases(Installer& run) {
-    const char* which = run.answers->getValue(INSTALL_WHICH);
-    if (which && !asciiEqualsIgnoreCase(which, INSTALL_CLIENTS)) {
-        run.finalizeSelection(run.flatList.get(), run.installedFlatList.get());
-    }
     setupLog(INFO, "Setup", "PreInstall phrase...");
     int r = run.preInstall();
     if (r != 0) {
@@ -102,13 +97,16 @@ void printFinish(Installer& run) {
 int Installer::install() {
     int r = validate(*this);
     // From here to the records and the log, no other run changes the root: what is
-    // installed is read again and every decision that rests on it is made again.
+    // installed is read again and every decision that rests on it is made again, on the
+    // selection completed as the phases install it.
     std::optional<ServerRootLock> lock;
     if (r == 0) {
         lock.emplace(serverRoot.data());
         r = refuseUnderLock(checkServerRootAgain(*lock));
     }
     if (r == 0) {
+        readInstalledAgain();
+        completeSelection();
         r = checkInstalledAgain();
     }
     bool validated = r == 0;

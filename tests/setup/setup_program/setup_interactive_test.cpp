@@ -29,13 +29,42 @@ void acceptHostWithoutDomain(const SetupWorkspace& workspace) {
     testsupport::writeFile(path, text);
 }
 
-/// Answers every screen up to the pause after the component programs.
-void answerTheScreens(const SetupInTerminal& terminal, SetupWorkspace& workspace) {
-    const dirtest::DirectoryFacts& facts = dirtest::facts();
+/// Answers the screens from the welcome to the install location, which gets the typed root.
+void answerTheStartScreens(const SetupInTerminal& terminal, const std::string& typedRoot) {
     ASSERT_TRUE(terminal.answer("Would you like to continue with installation? [Yes]:", ""));
     ASSERT_TRUE(terminal.answer("Do you agree to the license terms? [No]:", "y"));
     ASSERT_TRUE(terminal.answer("Choose an installation type [2]:", ""));
-    ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", workspace.root() + "///"));
+    ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", typedRoot)) << terminal.screen();
+}
+
+/// Answers the configuration directory's screens with the test server and the workspace's domain.
+void answerTheDirectoryScreens(const SetupInTerminal& terminal, SetupWorkspace& workspace) {
+    const dirtest::DirectoryFacts& facts = dirtest::facts();
+    ASSERT_TRUE(terminal.waitFor("URL of Directory Server [")) << terminal.screen();
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
+    ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain())) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:")) << terminal.screen();
+    terminal.press("C-u");
+    ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
+    ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+}
+
+/// Answers the screens of a typical installation into the workspace's root, with the typed
+/// components and computer name ("" takes the default) and the system user's defaults.
+void answerChoosing(const SetupInTerminal& terminal, SetupWorkspace& workspace, const std::string& components,
+                    const std::string& host) {
+    ASSERT_NO_FATAL_FAILURE(answerTheStartScreens(terminal, workspace.root()));
+    ASSERT_TRUE(terminal.answer("Specify the components you wish to install [2]:", components)) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("Computer name [", host)) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("System User [nobody]:", "")) << terminal.screen();
+    ASSERT_TRUE(terminal.answer("System Group [nogroup]:", "")) << terminal.screen();
+    ASSERT_NO_FATAL_FAILURE(answerTheDirectoryScreens(terminal, workspace));
+}
+
+/// Answers every screen up to the pause after the component programs.
+void answerTheScreens(const SetupInTerminal& terminal, SetupWorkspace& workspace) {
+    ASSERT_NO_FATAL_FAILURE(answerTheStartScreens(terminal, workspace.root() + "///"));
     // Back from the selection: the root shows as accepted and is taken again without a check.
     ASSERT_TRUE(terminal.waitFor("Specify the components you wish to install [2]:"));
     terminal.press("C-b");
@@ -45,14 +74,7 @@ void answerTheScreens(const SetupInTerminal& terminal, SetupWorkspace& workspace
     ASSERT_TRUE(terminal.answer("Computer name [", "setup-test.example.com"));
     ASSERT_TRUE(terminal.answer("System User [nobody]:", ""));
     ASSERT_TRUE(terminal.answer("System Group [nogroup]:", ""));
-    ASSERT_TRUE(terminal.waitFor("URL of Directory Server ["));
-    terminal.press("C-u");
-    ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
-    ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain()));
-    ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:"));
-    terminal.press("C-u");
-    ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
-    ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+    ASSERT_NO_FATAL_FAILURE(answerTheDirectoryScreens(terminal, workspace));
     ASSERT_TRUE(terminal.waitFor("Press Return to continue..."));
 }
 
@@ -155,6 +177,45 @@ TEST(SetupInteractive, AnInterruptOnAScreenOrAfterTheExtractionEndsWithStatus2An
     }
 }
 
+// A new administrator takes the default on every screen that has one. The default of the
+// components screen chooses the tools alone; the hidden web core they rely on, and the web
+// documents it relies on in turn, come with them, whether the root is new or already holds
+// the base and the web server.
+TEST(SetupInteractive, TheDefaultSelectionInstallsWithWhatItReliesOn) {
+    const struct {
+        const char* root;
+        const char* installedFirst;
+    } cases[] = {
+        {"a new root", nullptr},
+        {"a root holding the base and the web server", "Components = base, web\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        SetupWorkspace workspace;
+        acceptHostWithoutDomain(workspace);
+        std::string root = workspace.root();
+        if (c.installedFirst) {
+            std::string script = workspace.writeSilentScript();
+            ASSERT_TRUE(setupprogram::replaceInFile(script, "Components = base, web, tools\n", c.installedFirst));
+            setupprogram::RunResult installed =
+                setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+            ASSERT_EQ(installed.exitCode, 0) << installed.out;
+        }
+
+        SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
+        ASSERT_TRUE(terminal.started());
+        ASSERT_NO_FATAL_FAILURE(answerChoosing(terminal, workspace, "", ""));
+        EXPECT_TRUE(terminal.waitFor("Press Return to continue...")) << terminal.screen();
+        terminal.press("Enter");
+
+        EXPECT_EQ(terminal.exitStatus(), 0) << terminal.screen();
+        EXPECT_THAT(testsupport::readFile(root + "/setup/setup.inf"), HasSubstr("\nComponents=   base,web,tools\n"));
+        for (const char* file : {"web/bin/webcore.txt", "web/docs/index.html", "tools/tool.txt"}) {
+            EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
+        }
+    }
+}
+
 // The screens find a newer web core installed, which the tools rely on. While setup waits for
 // the server root, another run removes the web server: setup decides again on what it finds
 // then, and does not record the tools without the web core.
@@ -172,23 +233,7 @@ TEST(SetupInteractive, WhatAnotherRunRemovedMeanwhileIsNotReliedOn) {
 
     SetupInTerminal terminal(workspace, {"-i", workspace.package().path()});
     ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(terminal.answer("Would you like to continue with installation? [Yes]:", ""));
-    ASSERT_TRUE(terminal.answer("Do you agree to the license terms? [No]:", "y"));
-    ASSERT_TRUE(terminal.answer("Choose an installation type [2]:", ""));
-    ASSERT_TRUE(terminal.answer("Install location [/usr/quillon/servers]:", root)) << terminal.screen();
-    ASSERT_TRUE(terminal.answer("Specify the components you wish to install", "2")) << terminal.screen();
-    ASSERT_TRUE(terminal.answer("Computer name [", "setup-test.example.com")) << terminal.screen();
-    ASSERT_TRUE(terminal.answer("System User [nobody]:", "")) << terminal.screen();
-    ASSERT_TRUE(terminal.answer("System Group [nogroup]:", "")) << terminal.screen();
-    const dirtest::DirectoryFacts& facts = dirtest::facts();
-    ASSERT_TRUE(terminal.waitFor("URL of Directory Server [")) << terminal.screen();
-    terminal.press("C-u");
-    ASSERT_TRUE(terminal.answer("URL of Directory Server [", facts.url + "/"));
-    ASSERT_TRUE(terminal.answer("Administration Domain name", workspace.domain())) << terminal.screen();
-    ASSERT_TRUE(terminal.waitFor("Configuration Admin ID or DN: [admin]:")) << terminal.screen();
-    terminal.press("C-u");
-    ASSERT_TRUE(terminal.answer("Configuration Admin ID or DN: [admin]:", facts.rootDn));
-    ASSERT_TRUE(terminal.answer("Password:", facts.rootPassword));
+    ASSERT_NO_FATAL_FAILURE(answerChoosing(terminal, workspace, "2", "setup-test.example.com"));
     ASSERT_TRUE(terminal.waitFor("Another installation is changing " + root)) << terminal.screen();
     // As an uninstall of the web server would leave the root.
     ASSERT_TRUE(setupprogram::replaceInFile(root + "/setup/setup.inf", "\nComponents=   base,web,tools\n",
