@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "support/child_process.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -72,6 +75,27 @@ TEST(RunCommand, AProgramNotFoundEndsWith127) {
     testsupport::ChildResult run = testsupport::runCommand({"no-such-program-4f2a"});
     EXPECT_EQ(run.exitCode, 127);
     EXPECT_EQ(run.out, "");
+}
+
+TEST(StartCommand, TheSettingsReplaceTheirVariablesAndTheDescriptorsAreTheStreams) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.file("in"), "typed\n"));
+    int in = open(dir.file("in").c_str(), O_RDONLY | O_CLOEXEC);
+    int out = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    int err = open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(setenv("HOME", "/before", 1), 0);
+    int pid = testsupport::startCommand({"sh", "-c", "cat; env | grep -c '^HOME='; echo \"$HOME $ADDED\" >&2"}, in, out,
+                                        err, {"HOME=/after", "ADDED=yes"});
+    close(in);
+    close(out);
+    close(err);
+    ASSERT_GT(pid, 0);
+    int exitCode = -1;
+    int signal = 0;
+    testsupport::waitForChild(pid, exitCode, signal);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(testsupport::readFile(dir.file("out")), "typed\n1\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("err")), "/after yes\n");
 }
 
 /// A second thread of the test, alive until the object goes.
