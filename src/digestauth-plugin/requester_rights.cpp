@@ -21,6 +21,13 @@ bool requesterIsRoot(Slapi_PBlock* block) {
     return slapi_pblock_get(block, SLAPI_REQUESTOR_ISROOT, &isRoot) == 0 && isRoot != 0;
 }
 
+Slapi_Backend* backendHolding(const char* dn) {
+    Slapi_DN* sdn = slapi_sdn_new_dn_byref(dn);
+    Slapi_Backend* backend = slapi_be_select(sdn);
+    slapi_sdn_free(&sdn);
+    return backend;
+}
+
 }  // namespace
 
 int checkRequesterBound(Slapi_PBlock* block) {
@@ -52,10 +59,26 @@ int checkRequesterRights(Slapi_PBlock* block, Slapi_Entry* entry, const char* at
 
 int checkRequesterRightsAbove(Slapi_PBlock* block, const char* dn, const DnAncestors& ancestors,
                               const char* attribute) {
-    // From the top down, and no further than the first missing entry below an existing
-    // one: the server's search for a DN whose parent is missing walks up that DN.
+    // An entry exists only below an existing entry of its backend, or at the top of a
+    // backend or of the tree. So from the top down, until an entry exists, only such
+    // tops are looked up, and none below the top of the backend holding the parent;
+    // then every level down to the first missing entry.
+    const Slapi_Backend* parentHolder = ancestors.count() > 0 ? backendHolding(ancestors.at(0)) : nullptr;
+    const Slapi_Backend* holderAbove = nullptr;
+    const int top = ancestors.count() - 1;
     std::unique_ptr<EntryLookup> nearest;
-    for (int i = ancestors.count() - 1; i >= 0; --i) {
+    for (int i = top; i >= 0; --i) {
+        if (nearest == nullptr) {
+            const Slapi_Backend* holder = backendHolding(ancestors.at(i));
+            bool atATop = i == top || holder != holderAbove;
+            holderAbove = holder;
+            if (!atATop) {
+                if (holder == parentHolder) {
+                    break;
+                }
+                continue;
+            }
+        }
         auto candidate = std::make_unique<EntryLookup>(ancestors.at(i), EntryLookup::Failures::quiet);
         if (candidate->entry() != nullptr) {
             nearest = std::move(candidate);

@@ -96,7 +96,11 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     if (!fileExists(logPath->c_str())) {
         return 0;
     }
-    ServerRootLock lock(serverRoot);
+    ServerRootLock lock(serverRoot, LockDirectory::Existing);
+    if (!lock.held()) {
+        setupLog(FATAL, nullptr, "%s: nothing removed", lock.failure().c_str());
+        return 1;  // the file log, and whatever it names
+    }
     std::string text;
     if (!readWholeFile(*logPath, text)) {
         return 1;  // the log itself, and whatever it names

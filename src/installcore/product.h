@@ -131,7 +131,8 @@ public:
     /// (outside both, or below a link) are named in the setup log and added to
     /// refused. Returns the number of entries still there that keep the file log:
     /// those not removable, and those outside when no entry lies inside (a root
-    /// moved or copied); the file log goes only when that is 0.
+    /// moved or copied); the file log goes only when that is 0. Without the server
+    /// root's lock nothing is removed and the file log counts as 1.
     int removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused = nullptr);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where
     /// removal does not reach it; program becomes the new path.

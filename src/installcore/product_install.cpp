@@ -134,6 +134,9 @@ VRString Product::install(const char* serverRoot, const char* sourceDirectory, I
     setSetupDir(VRString((std::string(serverRoot) + "/" + SETUP_DIR).c_str()));
     // Another run into this root waits until this component's files and records are done.
     ServerRootLock lock(serverRoot);
+    if (!lock.held()) {
+        return VRString(lock.failure().c_str());
+    }
     backupDirectory_ = target;
     backupFiles(PKG_BACKUPFILES, target, serverRoot);
     backupFiles(PKG_RESTOREFILES, target, serverRoot);

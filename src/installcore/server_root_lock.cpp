@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,8 +11,10 @@
 
 #include "foundation/file_handles.h"
 #include "foundation/install_log.h"
+#include "foundation/lock_file.h"
 #include "foundation/make_directories.h"
 #include "installcore/file_names.h"
+#include "installcore/safe_directories.h"
 
 const char* const SERVER_ROOT_LOCK_FILE = ".lock";
 
@@ -87,23 +90,21 @@ int lockExclusively(int fd, const std::string& serverRoot, bool& noticeGiven) {
     return 0;
 }
 
-bool sameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-/// True when the path names the file: a run that emptied the setup directory
-/// unlinks the lock file, and a lock on the unlinked file is shared with nobody.
-bool pathNames(const std::string& path, const struct stat& file) {
-    struct stat named;
-    return lstat(path.c_str(), &named) == 0 && sameFile(named, file);
-}
-
 std::string lockPath(const std::string& serverRoot) {
     return serverRoot + "/" + SETUP_DIR + "/" + SERVER_ROOT_LOCK_FILE;
 }
 
-UniqueFd openLockFile(const std::string& path) {
-    return UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+/// Makes the setup directory and what is missing above it; 0 or why it could not be made.
+int makeSetupDirectory(const std::string& setupDirectory) {
+    errno = 0;
+    MadeDirectories made = makeDirectoriesSafely(setupDirectory.c_str());
+    if (made.unsafe.data()) {
+        return EPERM;
+    }
+    if (made.code == MKDIRS_DONE) {
+        return 0;
+    }
+    return made.code == MKDIRS_NOT_A_DIRECTORY || errno == 0 ? ENOTDIR : errno;
 }
 
 }  // namespace
@@ -112,24 +113,22 @@ void setServerRootLockNotice(ServerRootLockNotice replacement) {
     notice = replacement;
 }
 
-ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory) {
+ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory)
+    : path_(lockPath(serverRoot)) {
     dropInheritedLocks();
     std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
-    std::string path = lockPath(serverRoot);
     bool noticeGiven = false;
     for (;;) {
-        if (directory == LockDirectory::Create && makeDirectories(setupDirectory.c_str(), 0755) != MKDIRS_DONE) {
-            error_ = errno ? errno : ENOTDIR;
-            return;
+        if (directory == LockDirectory::Create) {
+            if (int error = makeSetupDirectory(setupDirectory)) {
+                error_ = error;
+                return;
+            }
         }
-        UniqueFd file = openLockFile(path);
         struct stat status;
-        if (!file.valid() || fstat(file.get(), &status) != 0) {
+        UniqueFd file = openLockFile(path_, O_RDWR | O_CREAT, status);
+        if (!file.valid()) {
             error_ = errno;
-            return;
-        }
-        if (!S_ISREG(status.st_mode)) {
-            error_ = EINVAL;
             return;
         }
         int slot = heldSlot(status);
@@ -138,7 +137,7 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
                 error_ = error;
                 return;
             }
-            if (!pathNames(path, status)) {
+            if (!pathNamesFile(path_, status)) {
                 continue;  // closing the file lets its lock go
             }
             slot = freeSlot();
@@ -148,6 +147,10 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
         slot_ = slot;
         return;
     }
+}
+
+std::string ServerRootLock::failure() const {
+    return "Cannot lock " + path_ + ": " + (error_ == EINVAL ? "Not a regular file" : strerror(error_));
 }
 
 bool ServerRootLock::isOn(int fd) const {
@@ -160,7 +163,8 @@ bool ServerRootLock::isOn(int fd) const {
 }
 
 UniqueFd openServerRootLockFile(const std::string& serverRoot) {
-    return openLockFile(lockPath(serverRoot));
+    struct stat status;
+    return openLockFile(lockPath(serverRoot), O_RDWR | O_CREAT, status);
 }
 
 ServerRootLock::~ServerRootLock() {

@@ -7,12 +7,16 @@
 
 /// Whether taking the lock makes the setup directory (and the server root) when they
 /// are gone, or fails with ENOENT, so that a root another run removed stays removed.
+/// They are made as makeDirectoriesSafely makes them, so the server root must be
+/// canonical: a directory on the way that another user could change, or a link, fails
+/// the lock.
 enum class LockDirectory { Create, Existing };
 
 /// Holds an exclusive lock (flock) on the lock file ".lock" in the server
 /// root's setup directory, which it creates when missing, for as long as the
-/// object lives. Another process that asks for the same root waits until the
-/// lock is free, saying so once through the notice. Within a process the lock
+/// object lives; a lock file that is not a regular file is not locked. Another
+/// process that asks for the same root waits until the lock is free, saying so
+/// once through the notice. Within a process the lock
 /// is re-entrant: nested holders of one root share it, and it is released
 /// when the outermost goes (so `setup` and `uninstall` may hold it for a whole
 /// run while the component operations take it again). Another run may unlink the
@@ -27,11 +31,15 @@ public:
 
     /// False when the lock file could not be made or locked (error() says why).
     bool held() const { return slot_ >= 0; }
+    /// The system error number; EINVAL when the lock file is not a regular file.
     int error() const { return error_; }
+    /// "Cannot lock <lock file>: <reason>", for a lock not held.
+    std::string failure() const;
     /// True when the lock is held on the file that fd is open on.
     bool isOn(int fd) const;
 
 private:
+    std::string path_;
     int slot_ = -1;
     int error_ = 0;
 };

@@ -1,10 +1,6 @@
 // Checks of the dependencies of a selection, for the whole run and for one selection screen,
 // and their second pass against what is installed once no other run changes the root.
-#include <cstdio>
-
-#include "dialogs/dialog_manager.h"
 #include "foundation/ascii.h"
-#include "foundation/install_log.h"
 #include "foundation/message_table.h"
 #include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
@@ -79,14 +75,7 @@ int Installer::checkInstalledAgain() {
     if (!message.data()) {
         message = checkDependencies(flatList.get());
     }
-    if (!message.data()) {
-        return 0;
-    }
-    setupLog(FATAL, "Setup", "%s", message.data());
-    DialogManager::endScreen();
-    printf("ERROR: %s\n", message.data());
-    fflush(stdout);
-    return -1;
+    return refuseUnderLock(message);
 }
 
 int Installer::componentOrder(const char* nickname) {

@@ -9,6 +9,7 @@
 #include "installcore/answer_keys.h"
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
@@ -82,6 +83,21 @@ VRString Installer::checkServerRoot(const char* typed) {
         excludeIncompatible();
     }
     return serverRootMessage(code, path.data());
+}
+
+VRString Installer::checkServerRootAgain(const ServerRootLock& lock) {
+    // While this run waited for the lock, another may have removed the root, and another
+    // user may have put something of theirs in its place.
+    VRString message;
+    if (VRString unsafe = unsafeServerRootDirectory(serverRoot.data()); unsafe.data()) {
+        message = fillMessage(getMessage("message_checkserverroot3").data(), unsafe.data());
+    } else if (!lock.held()) {
+        message = lock.failure().c_str();
+    }
+    if (message.data()) {
+        serverRoot = VRString();
+    }
+    return message;
 }
 
 VRString Installer::checkDestinations() {

@@ -12,12 +12,12 @@
 #include "foundation/file_checks.h"
 #include "foundation/file_handles.h"
 #include "foundation/install_log.h"
-#include "foundation/make_directories.h"
 #include "installcore/extraction_hooks.h"
 #include "installcore/package_keys.h"
 #include "installcore/server_root_lock.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
+#include "setup/server_root_safety.h"
 
 namespace {
 
@@ -37,6 +37,10 @@ void writeMarker(const VRString& serverRoot) {
 int Installer::unzipComponents() {
     // Another run into this root waits until the files and the records are in place.
     ServerRootLock lock(serverRoot.data());
+    if (!lock.held()) {
+        reportError(lock.failure().c_str());
+        return 1;
+    }
     int result = extractComponents();
     int recorded = updateSetupInf();
     return result != 0 ? result : recorded;
@@ -98,7 +102,7 @@ void Installer::extractionFailed(Product* product, const VRString& message) {
     }
     // The file logs of what landed are in the setup directory; the records and the
     // run's log join them there, so that what was installed can still be found and removed.
-    makeDirectories(setupDirectory().data(), 0755);
+    makePlace(setupDirectory().data());
     recordExtractedBefore(product);
     closeLog();
     endRun(1);

@@ -44,6 +44,17 @@ void Installer::reportError(const VRString& message) {
     }
 }
 
+int Installer::refuseUnderLock(const VRString& message) {
+    if (!message.data()) {
+        return 0;
+    }
+    setupLog(FATAL, "Setup", "%s", message.data());
+    DialogManager::endScreen();
+    printf("ERROR: %s\n", message.data());
+    fflush(stdout);
+    return -1;
+}
+
 void Installer::removeRunFiles() {
     if (RunFiles* files = runFiles_.get()) {
         files->remove();

@@ -10,6 +10,8 @@
 #include "installcore/setup_session.h"
 #include "setup/installer_run_files.h"
 
+class ServerRootLock;
+
 /// Run modes of setup.
 enum InstallerMode {
     INSTALLER_INTERACTIVE = 1,
@@ -103,6 +105,10 @@ public:
     VRString checkOverwrite(ProductList* list);
     VRString checkDependencies(ProductList* list);
     VRString checkSelectionDependencies(ProductList* list, int includeLater);
+    /// Once the run holds the server root's lock, or failed to take it: the root judged again
+    /// as checkServerRoot judges it, then the lock. A refused root is forgotten, so that
+    /// nothing, the log included, is written there.
+    VRString checkServerRootAgain(const ServerRootLock& lock);
     /// Under the server root's lock: what the screens found installed is read again, and the
     /// comparison and the checks of the selection are made again against it. 0, or -1 after
     /// the message.
@@ -154,6 +160,9 @@ private:
     int writeRecord(InstallInfo& record, const std::string& path);
     /// "ERROR: " and the message on the screen or standard output, and in the log.
     void reportError(const VRString& message);
+    /// 0 without a message. Otherwise the message of a check made under the server root's
+    /// lock is logged, the screen left and "ERROR: " and the message printed: -1.
+    int refuseUnderLock(const VRString& message);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     std::unique_ptr<RunFiles> runFiles_;

@@ -10,7 +10,6 @@
 #include "foundation/component_list.h"
 #include "foundation/install_log.h"
 #include "foundation/library_memory.h"
-#include "foundation/make_directories.h"
 #include "foundation/path_names.h"
 #include "installcore/file_names.h"
 #include "installcore/installed_tree.h"
@@ -18,6 +17,7 @@
 #include "installcore/package_keys.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
+#include "setup/server_root_safety.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ int Installer::recordPatch(Product* patch, InstallInfo* parentRecord) {
 }
 
 int Installer::writeRecord(InstallInfo& record, const std::string& path) {
-    makeDirectories(dirName(path.c_str()).data(), 0755);
+    makePlace(dirName(path.c_str()).data());
     record.setMode(1);
     // The atomic writer keeps the mode of the file it replaces, and the old file whole
     // when the new one cannot be written.

@@ -1,32 +1,11 @@
-// What makes a server root or a component's destination unsafe to install into as root,
-// judged before anything is made and again as its missing directories are made.
+// What setup refuses in a server root or a component's destination besides the directories
+// others could change, and the maker of their missing directories.
 #pragma once
 
-#include "foundation/vr_string.h"
+#include "installcore/safe_directories.h"
 
 /// 1 when the text holds a line break, a carriage return or another control character.
 int hasControlCharacter(const char* text);
-
-/// The first directory on the way to the server root that someone other than root and
-/// the running user could change: the root itself when it exists, then each ancestor up
-/// to "/". Such a directory is owned by another user, or writable by its group or by
-/// others, unless it is a sticky directory owned by root (as /tmp is). The root must
-/// be canonical (its links resolved), so that the directories judged are the ones used.
-/// Empty when there is none.
-VRString unsafeServerRootDirectory(const char* canonicalRoot);
-
-/// What making the missing directories of a place came to.
-struct MadeDirectories {
-    int code = 0;     ///< a makeDirectories result
-    VRString unsafe;  ///< the directory that stopped it because others could change it
-};
-
-/// Makes the missing directories of a canonical path with mode 0755, one below the other
-/// through open directories, never through a link. Every directory on the way, "/"
-/// included, is judged as it is opened, as unsafeServerRootDirectory judges it: one that
-/// another user made or replaced after that check stops the walk before anything is made
-/// below it, as does a link that appeared.
-MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
 
 /// The maker the checks of the server root and of the destinations use (makeDirectoriesSafely);
 /// tests replace it to play another user who changes the place after it was judged.

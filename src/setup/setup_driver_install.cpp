@@ -14,7 +14,6 @@
 #include "foundation/install_log.h"
 #include "foundation/ldap_url_text.h"
 #include "foundation/library_memory.h"
-#include "foundation/make_directories.h"
 #include "foundation/message_table.h"
 #include "installcore/answer_keys.h"
 #include "installcore/component_program_flags.h"
@@ -23,6 +22,7 @@
 #include "installcore/server_root_lock.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
+#include "setup/server_root_safety.h"
 #include "setup/setup_defaults.h"
 
 namespace {
@@ -106,6 +106,9 @@ int Installer::install() {
     std::optional<ServerRootLock> lock;
     if (r == 0) {
         lock.emplace(serverRoot.data());
+        r = refuseUnderLock(checkServerRootAgain(*lock));
+    }
+    if (r == 0) {
         r = checkInstalledAgain();
     }
     bool validated = r == 0;
@@ -144,7 +147,7 @@ void Installer::writeInstallInf() {
     if (mode != INSTALLER_SILENT) {
         VRString directory = setupDirectory();
         if (!isDirectory(directory.data())) {
-            makeDirectories(directory.data(), 0755);
+            makePlace(directory.data());
         }
         for (const char* key : {"SetupType", INSTALL_TYPE, INSTALL_WHICH, "SelectedComponents", "InstalledComponents"}) {
             answers->removeValue(key);

@@ -1,5 +1,6 @@
 // The removal of the selected components in reverse order, each with its uninstall programs.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -30,7 +31,13 @@ bool continueAfterFailure(const Product* product) {
     printf("ERROR. Failure uninstalling %s. Do you want to continue [n]? ", displayName(product));
     fflush(stdout);
     char line[kAnswerSize];
-    if (!fgets(line, sizeof line, stdin)) {
+    bool answered = fgets(line, sizeof line, stdin) != nullptr;
+    // No terminal echoed a line end: later lines would land on the question's line.
+    if (!answered || !isatty(STDIN_FILENO)) {
+        putchar('\n');
+        fflush(stdout);
+    }
+    if (!answered) {
         return false;
     }
     auto first = static_cast<unsigned char>(line[0]);
@@ -39,18 +46,28 @@ bool continueAfterFailure(const Product* product) {
 
 }  // namespace
 
-int Uninstaller::removeSelected() {
+std::string Uninstaller::removeSelected() {
     // No other installation changes this root until its records are cleaned up; a root
     // another run removed meanwhile is not made again.
     ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
-    forgetGoneComponents(lock);
+    if (!lock.held() && lock.error() != ENOENT) {
+        return lock.failure();
+    }
+    // Once another run has emptied the setup directory, what the records named is gone, and
+    // whatever the path leads to now is none of this run's.
+    bool sameRecords = lock.held() && (!recordsLockFile_.valid() || lock.isOn(recordsLockFile_.get()));
+    forgetGoneComponents(sameRecords);
+    if (!sameRecords) {
+        return std::string();
+    }
     answers->setMode(1);
     for (const char* key : kConvertedKeys) {
         answers->toUTF8IfNeeded(key);
     }
     const char* path = answersFile_.write(*answers, temporaryDirectory().data());
     if (!path) {
-        return -1;
+        return std::string("cannot write the answers file for the uninstall programs in ") +
+               temporaryDirectory().data() + ": nothing removed";
     }
     tempAnswersPath = path;
     for (int i = package()->childCount() - 1; i >= 0; --i) {
@@ -66,7 +83,7 @@ int Uninstaller::removeSelected() {
     if (!QenzUmbrix) {
         cleanSetupDirectory();
     }
-    return 0;
+    return std::string();
 }
 
 void Uninstaller::removeVisibleLeafOrSubcomponents(Product* component) {

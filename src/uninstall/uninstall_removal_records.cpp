@@ -48,11 +48,7 @@ std::optional<std::string> recordPath(const std::string& setupDirectory, const c
 
 }  // namespace
 
-void Uninstaller::forgetGoneComponents(const ServerRootLock& lock) {
-    // Without the setup directory every record is gone. A lock that cannot be had for
-    // another reason leaves the records as they were read.
-    bool sameRecords = lock.held() ? !recordsLockFile_.valid() || lock.isOn(recordsLockFile_.get())
-                                   : lock.error() != ENOENT;
+void Uninstaller::forgetGoneComponents(bool sameRecords) {
     std::string setupDirectory = std::string(serverRoot.data()) + "/" + SETUP_DIR;
     InstallInfo packageRecord(sameRecords ? (setupDirectory + "/" + KELVORA_INF).c_str() : nullptr);
     for (int i = 0; i < package()->childCount(); ++i) {

@@ -14,6 +14,7 @@
 #include "installcore/file_names.h"
 #include "installcore/package_keys.h"
 #include "installcore/selection_screen.h"
+#include "installcore/server_root_lock.h"
 #include "installcore/server_root_path.h"
 #include "uninstall/uninstall_selection.h"
 
@@ -142,34 +143,44 @@ int Uninstaller::run() {
         // that directory may be gone afterwards, when it was the server root.
         changeDirectory("/tmp");
         DialogManager::clearScreen();
-        int removal = removeSelected();
+        std::vector<Product*> going = productsToRemove(package());
+        std::string refusal = removeSelected();
         changeDirectory(sourceDir.data());
         DialogManager::endScreen();
-        if (removal != 0) {
-            printf("ERROR: cannot write the answers file for the uninstall programs in %s: nothing removed\n",
-                   temporaryDirectory().data());
+        if (!refusal.empty()) {
+            printf("ERROR: %s\n", refusal.c_str());
             status = 1;
         } else {
-            status = reportWhatWasLeft();
+            status = reportWhatWasLeft(going);
         }
     }
     removeAnswersFile();
     return status;
 }
 
-int Uninstaller::reportWhatWasLeft() {
+int Uninstaller::reportWhatWasLeft(const std::vector<Product*>& going) {
     for (const auto& [product, entry] : entriesLeft_) {
         printf("WARNING: %s of %s was not removed: %s.\n", entry.path.c_str(), displayName(product),
                entry.reason);
     }
-    for (const auto& [product, left] : notRemoved_) {
-        printf("ERROR: %d installed files of %s could not be removed; its records are kept.\n", left,
-               displayName(product));
+    bool anyStays = false;
+    for (Product* product : going) {
+        if (removed_.count(product) || gone_.count(product)) {
+            continue;
+        }
+        anyStays = true;
+        auto filesLeft = notRemoved_.find(product);
+        if (filesLeft != notRemoved_.end()) {
+            printf("ERROR: %d installed files of %s could not be removed; its records are kept.\n",
+                   filesLeft->second, displayName(product));
+        } else {
+            printf("ERROR: %s stays installed; its records are kept.\n", displayName(product));
+        }
     }
     for (const std::string& failure : recordFailures_) {
         printf("ERROR: %s\n", failure.c_str());
     }
-    if (!notRemoved_.empty() || !recordFailures_.empty()) {
+    if (anyStays || !recordFailures_.empty()) {
         return 1;
     }
     printf("%s", kCompleted);

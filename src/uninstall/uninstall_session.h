@@ -11,7 +11,6 @@
 #include "dialogs/dialog.h"
 #include "foundation/file_handles.h"
 #include "foundation/install_info.h"
-#include "installcore/server_root_lock.h"
 #include "installcore/setup_session.h"
 #include "uninstall/uninstall_answers_file.h"
 
@@ -33,13 +32,15 @@ public:
     int init();
     int createWizard();
     /// The selection (all components when silent, else the screens) and the removal.
-    /// The exit status: 0, or 1 when nothing could be removed, some component's files
-    /// were not all removed, or a record could not be changed.
+    /// The exit status: 0, or 1 when nothing could be removed, a component to be removed
+    /// stays installed, or a record could not be changed.
     int run();
 
-    /// Writes the answers file and removes the selected components in reverse order; 0,
-    /// or -1 with nothing removed when the answers file cannot be written.
-    int removeSelected();
+    /// Under the server root's lock, writes the answers file and removes the selected
+    /// components in reverse order. Empty, or why nothing was removed: the lock could not
+    /// be taken or the answers file not written. Once another run has emptied the setup
+    /// directory, nothing is left to remove.
+    std::string removeSelected();
     /// Removes the hidden entries below the product once nothing visible below it stays.
     void removeHiddenSubcomponents(Product* product);
     /// Pre-uninstall program, files, post-uninstall program of one component.
@@ -69,7 +70,9 @@ private:
     void removeVisibleLeafOrSubcomponents(Product* component);
     /// Reads the records again under the server root's lock: the chosen entries that another
     /// run removed since this one read them are gone, and nothing more is done for them.
-    void forgetGoneComponents(const ServerRootLock& lock);
+    /// Without the same records (the lock is not on the lock file of the records read first,
+    /// or the setup directory is gone) every entry is gone.
+    void forgetGoneComponents(bool sameRecords);
     void cleanComponentRecord(Product* component, InstallInfo* packageRecord);
     /// Keeps "Cannot <action> <path>: <reason>" for the run's end.
     void noteRecordFailure(const char* action, const std::string& path);
@@ -77,8 +80,9 @@ private:
     void saveRecord(InstallInfo& record, const std::string& path);
     /// Deletes the record, or notes why it could not be deleted; one that is gone already is no failure.
     void deleteRecord(const std::string& path);
-    /// The lines of the run's end about what removal left and what could not be written; 1 when it failed.
-    int reportWhatWasLeft();
+    /// The lines of the run's end about what removal left and what could not be written: each
+    /// of the products going, the ones removal was to take, that stays is named. 1 when it failed.
+    int reportWhatWasLeft(const std::vector<Product*>& going);
 
     std::unique_ptr<InstallInfo> ownedAnswers_;
     AnswersFile answersFile_;

@@ -7,10 +7,12 @@
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/lock_file.h"
 #include "webcore/cron_conf.h"
 
 namespace {
@@ -30,23 +32,24 @@ Holding& holding() {
     return *state;
 }
 
-/// The server root; empty without one (nothing is locked then). Its directory
-/// is locked rather than a file in it: a file can be removed while held, and
-/// the next editor would then lock a new file beside the holder.
+/// The server root; empty without one (nothing is locked then).
 std::string serverRoot() {
     const char* root = getenv("ORBISK_ROOT");
     return root && *root ? std::string(root) : std::string();
 }
 
-/// How long a hold waits for the lock. An editor holds it for one load and
-/// one write, but anyone who may open the server root can take it too: past
-/// this, an edit is refused and a read goes on without the lock.
+/// The lock file in the server root. Only the root's owner may open it (mode
+/// 0600), and it is never removed here: removing it would let the next editor
+/// lock a new file beside one that waits on the old.
+constexpr char LOCK_FILE[] = "searchcron.lock";
+
+/// How long a hold waits for the lock: an editor holds it for one load and one
+/// write. Past this, an edit is refused and a read goes on without the lock.
 constexpr std::chrono::seconds LOCK_WAIT(10);
 constexpr std::chrono::milliseconds LOCK_RETRY(2);
 
-/// Takes the lock with operation on fd, waiting at most LOCK_WAIT.
-bool lockWithinWait(int fd, int operation) {
-    auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+/// Takes the lock with operation on fd, waiting until the deadline at most.
+bool lockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
     while (flock(fd, operation | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
             return false;
@@ -56,15 +59,35 @@ bool lockWithinWait(int fd, int operation) {
     return true;
 }
 
-/// The directory at path, opened and locked with operation; none when it
-/// cannot be opened or locked in time, or for an edit (LOCK_EX) when this
-/// process may not write it.
-UniqueFd lockedDirectory(const std::string& path, int operation) {
-    UniqueFd directory(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid() || (operation == LOCK_EX && faccessat(directory.get(), ".", W_OK, AT_EACCESS) != 0)) {
-        return UniqueFd();
+/// Gives a lock file of root's to the server root's owner, who may then edit
+/// without root; false when that fails. Only a file with no other name than
+/// this one changes owner: a hard link planted here leaves its file as it is.
+bool giveToRootOwner(int fd, const struct stat& file, const std::string& root) {
+    struct stat directory;
+    if (geteuid() != 0 || file.st_uid != 0 || file.st_nlink != 1 || stat(root.c_str(), &directory) != 0 ||
+        directory.st_uid == 0) {
+        return true;
     }
-    return lockWithinWait(directory.get(), operation) ? std::move(directory) : UniqueFd();
+    return fchown(fd, directory.st_uid, directory.st_gid) == 0;
+}
+
+/// The lock file of the server root locked with operation, on the file that
+/// its path still names; an edit (LOCK_EX) makes it when missing. None when
+/// it cannot be opened, is no regular file or cannot be locked within LOCK_WAIT.
+UniqueFd lockedFile(const std::string& root, int operation) {
+    std::string path = root + "/" + LOCK_FILE;
+    auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+    do {
+        struct stat status;
+        UniqueFd file = openLockFile(path, operation == LOCK_EX ? O_RDWR | O_CREAT : O_RDONLY, status);
+        if (!file.valid() || !lockBy(file.get(), operation, deadline)) {
+            return UniqueFd();
+        }
+        if (pathNamesFile(path, status)) {
+            return giveToRootOwner(file.get(), status, root) ? std::move(file) : UniqueFd();
+        }
+    } while (std::chrono::steady_clock::now() < deadline);  // closing the file let its lock go
+    return UniqueFd();
 }
 
 /// Takes the thread's mutex and, for a first hold, the lock and the
@@ -80,9 +103,9 @@ bool hold(bool forEditing) {
         ++state.holds;
         return true;
     }
-    std::string path = serverRoot();
-    if (!path.empty()) {
-        state.lock = lockedDirectory(path, forEditing ? LOCK_EX : LOCK_SH);
+    std::string root = serverRoot();
+    if (!root.empty()) {
+        state.lock = lockedFile(root, forEditing ? LOCK_EX : LOCK_SH);
         if (forEditing && !state.lock.valid()) {
             state.thread.unlock();
             return false;

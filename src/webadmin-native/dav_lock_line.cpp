@@ -2,22 +2,30 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <unicode/utf8.h>
 
 namespace {
 
-/// The value with "%", the field separator "|" and the control characters
-/// written as in a URL; other bytes stay as they are.
+/// The value with "%", the field separator "|", the control characters and
+/// each byte outside valid UTF-8 written as in a URL; other bytes stay as they are.
 std::string fieldValue(const char* value) {
     static const char HEX[] = "0123456789ABCDEF";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(value);
+    const size_t size = strlen(value);
     std::string escaped;
-    for (const char* c = value; *c; ++c) {
-        unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte == '%' || byte == '|' || byte < 0x20 || byte == 0x7F) {
-            escaped += '%';
-            escaped += HEX[byte >> 4];
-            escaped += HEX[byte & 0x0F];
+    for (size_t i = 0; i < size;) {
+        const size_t start = i;
+        UChar32 codePoint;
+        U8_NEXT(bytes, i, size, codePoint);
+        if (codePoint < 0 || codePoint == '%' || codePoint == '|' || codePoint < 0x20 || codePoint == 0x7F) {
+            for (size_t byte = start; byte < i; ++byte) {
+                escaped += '%';
+                escaped += HEX[bytes[byte] >> 4];
+                escaped += HEX[bytes[byte] & 0x0F];
+            }
         } else {
-            escaped += *c;
+            escaped.append(value + start, i - start);
         }
     }
     return escaped;

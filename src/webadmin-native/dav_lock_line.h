@@ -7,7 +7,8 @@
 #include "webdav/dav_admin_locks.h"
 
 /// "url=...|owner=...|lockscope=...|timeout=...|opaquelocktoken=..." for the
-/// lock, its timeout counted from now. In the URL and the owner, "%", "|" and
-/// the control characters are written as in a URL ("%25", "%7C", "%0A"...), so
-/// a value never adds a field or a line, and decoding gives it back.
+/// lock, its timeout counted from now. In the URL and the owner, "%", "|", the
+/// control characters and each byte outside valid UTF-8 are written as in a
+/// URL ("%25", "%7C", "%0A", "%E9"...), so a value never adds a field or a
+/// line, reaches Java unchanged, and decoding gives it back.
 std::string lockLine(const orws_dav_lock& lock, time_t now);

@@ -1,5 +1,9 @@
 #include "webadmin-native/jni_texts.h"
 
+#include <cstdint>
+#include <cstring>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace {
@@ -15,67 +19,56 @@ bool clearedException(JNIEnv* env) {
     return true;
 }
 
-/// Length of the UTF-8 sequence at bytes and its code point; 0 for a malformed one.
-int decodeUtf8(const unsigned char* bytes, char32_t& codePoint) {
-    static const struct {
-        unsigned char mask, lead;
-        char32_t smallest;
-    } forms[] = {{0x80, 0x00, 0}, {0xE0, 0xC0, 0x80}, {0xF0, 0xE0, 0x800}, {0xF8, 0xF0, 0x10000}};
-    for (int length = 1; length <= 4; ++length) {
-        const auto& form = forms[length - 1];
-        if ((bytes[0] & form.mask) != form.lead) {
-            continue;
+/// The UTF-8 form of UTF-16 units; nothing for a lone surrogate or U+0000.
+std::optional<std::string> utf8Of(const std::vector<jchar>& units) {
+    std::string text;
+    text.reserve(units.size());
+    for (size_t i = 0; i < units.size();) {
+        UChar32 codePoint;
+        U16_NEXT(units.data(), i, units.size(), codePoint);
+        if (codePoint == 0 || U_IS_SURROGATE(codePoint)) {
+            return std::nullopt;
         }
-        codePoint = bytes[0] & static_cast<unsigned char>(~form.mask);
-        for (int i = 1; i < length; ++i) {
-            if ((bytes[i] & 0xC0) != 0x80) {
-                return 0;
-            }
-            codePoint = codePoint << 6 | (bytes[i] & 0x3F);
-        }
-        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-        return codePoint >= form.smallest && codePoint <= 0x10FFFF && !surrogate ? length : 0;
+        uint8_t bytes[U8_MAX_LENGTH];
+        size_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, codePoint);
+        text.append(reinterpret_cast<const char*>(bytes), length);
     }
-    return 0;
+    return text;
 }
 
+/// The UTF-16 units of UTF-8 text; each byte outside a valid sequence becomes U+FFFD.
 std::vector<jchar> utf16Of(const char* text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    const size_t size = strlen(text);
     std::vector<jchar> units;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes) {
-        char32_t codePoint = 0;
-        int length = decodeUtf8(bytes, codePoint);
-        if (length == 0) {
+    for (size_t i = 0; i < size;) {
+        const size_t start = i;
+        UChar32 codePoint;
+        U8_NEXT(bytes, i, size, codePoint);
+        if (codePoint < 0) {
             units.push_back(REPLACEMENT);
-            ++bytes;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            units.push_back(static_cast<jchar>(0xD800 + (codePoint >> 10)));
-            units.push_back(static_cast<jchar>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
+            i = start + 1;
+        } else if (U_IS_BMP(codePoint)) {
             units.push_back(static_cast<jchar>(codePoint));
+        } else {
+            units.push_back(U16_LEAD(codePoint));
+            units.push_back(U16_TRAIL(codePoint));
         }
-        bytes += length;
     }
     return units;
 }
 
 }  // namespace
 
-JavaText::JavaText(JNIEnv* env, jstring string) : env_(env), string_(string), text_(nullptr) {
-    if (string_) {
-        text_ = env_->GetStringUTFChars(string_, nullptr);
-        if (!text_) {
-            clearedException(env_);
-        }
+JavaText::JavaText(JNIEnv* env, jstring string) {
+    if (!string) {
+        return;
     }
-}
-
-JavaText::~JavaText() {
-    if (text_) {
-        env_->ReleaseStringUTFChars(string_, text_);
+    std::vector<jchar> units(env->GetStringLength(string));
+    env->GetStringRegion(string, 0, static_cast<jsize>(units.size()), units.data());
+    if (!clearedException(env)) {
+        text_ = utf8Of(units);
     }
 }
 

@@ -3,23 +3,21 @@
 #pragma once
 
 #include <jni.h>
+#include <optional>
+#include <string>
 
-/// The modified UTF-8 text of a Java string for the length of one call.
-/// NULL for a null string, or when the JVM could not give the text (its
-/// exception is cleared).
+/// The UTF-8 text of a Java string for the length of one call. NULL for a
+/// null string, for one without a UTF-8 form (a lone surrogate, or U+0000,
+/// which would cut the text short), and when the JVM could not give the
+/// characters (its exception is cleared).
 class JavaText {
 public:
     JavaText(JNIEnv* env, jstring string);
-    ~JavaText();
-    JavaText(const JavaText&) = delete;
-    JavaText& operator=(const JavaText&) = delete;
 
-    const char* get() const { return text_; }
+    const char* get() const { return text_ ? text_->c_str() : nullptr; }
 
 private:
-    JNIEnv* env_;
-    jstring string_;
-    const char* text_;
+    std::optional<std::string> text_;
 };
 
 /// A new Java string from UTF-8 bytes (a malformed byte becomes U+FFFD);

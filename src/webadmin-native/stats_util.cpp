@@ -62,6 +62,15 @@ void startNspr() {
     });
 }
 
+constexpr const char* SHORTER_THAN_CLAIMED = "shorter than its header claims";
+
+/// The bytes the header says the statistics take: itself and every record it
+/// counts, which the writer reads.
+uint64_t claimedSize(const stats_file_header& header) {
+    return sizeof header + uint64_t{header.counterCount} * sizeof(stats_counter) +
+           uint64_t{header.threadCount} * sizeof(stats_thread);
+}
+
 /// The writer reads every record the header counts: they must all lie
 /// within the snapshot, or it would read past its end.
 bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
@@ -70,40 +79,57 @@ bool holdsWhatItsHeaderClaims(const void* stats, size_t size) {
         return false;
     }
     memcpy(&header, stats, sizeof header);
-    uint64_t claimed = sizeof header + uint64_t{header.counterCount} * sizeof(stats_counter) +
-                       uint64_t{header.threadCount} * sizeof(stats_thread);
-    return claimed <= size;
+    return claimedSize(header) <= size;
 }
 
-/// A private copy of the first *size bytes of the file, in memory that
-/// callers release with munmap; the web server may truncate or rewrite the
-/// file meanwhile without harm. A file that shrank gives the bytes that were
-/// there, and *size says how many; NULL when none could be read.
-void* readSnapshot(int file, size_t* size) {
-    void* copy = mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (copy == MAP_FAILED) {
-        return nullptr;
-    }
+/// Reads size bytes from the start of the file, through interruptions; the
+/// bytes read, fewer when the file ends first, or -1 when a read fails.
+ssize_t readFromStart(int file, void* into, size_t size) {
     size_t done = 0;
-    while (done < *size) {
-        ssize_t got = pread(file, static_cast<char*>(copy) + done, *size - done, static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t got = pread(file, static_cast<char*>(into) + done, size - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
             break;
         }
         done += static_cast<size_t>(got);
     }
-    if (done < *size) {
-        int error = errno;
-        void* shrunk = done == 0 ? MAP_FAILED : mremap(copy, *size, done, 0);
-        if (shrunk == MAP_FAILED) {
-            munmap(copy, *size);
-            errno = error;
-            return nullptr;
-        }
-        *size = done;
+    return static_cast<ssize_t>(done);
+}
+
+/// A private copy of the header and the records it counts, in memory that
+/// callers release with munmap, which the web server may truncate or rewrite
+/// the file under without harm; whatever follows the records is left unread.
+/// NULL when the file (fileSize bytes long) does not hold them, with the
+/// reason in *problem.
+void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem) {
+    stats_file_header header;
+    ssize_t got = readFromStart(file, &header, sizeof header);
+    if (got < 0) {
+        *problem = strerror(errno);
+        return nullptr;
+    }
+    if (static_cast<size_t>(got) < sizeof header || claimedSize(header) > static_cast<uint64_t>(fileSize)) {
+        *problem = SHORTER_THAN_CLAIMED;
+        return nullptr;
+    }
+    *size = static_cast<size_t>(claimedSize(header));
+    void* copy = mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED) {
+        *problem = strerror(errno);
+        return nullptr;
+    }
+    got = readFromStart(file, copy, *size);
+    // The file may have been cut or rewritten since its header was read.
+    if (got < 0 || !holdsWhatItsHeaderClaims(copy, static_cast<size_t>(got))) {
+        *problem = got < 0 ? strerror(errno) : SHORTER_THAN_CLAIMED;
+        munmap(copy, *size);
+        return nullptr;
     }
     mprotect(copy, *size, PROT_READ);
     return copy;
@@ -146,22 +172,17 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
     const char* problem = nullptr;
     UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status;
-    if (file && fstat(file.get(), &status) == 0) {
-        if (!S_ISREG(status.st_mode)) {
-            problem = "not a regular file";
-        } else if (status.st_size > 0) {
-            *size = static_cast<size_t>(status.st_size);
-            snapshot = readSnapshot(file.get(), size);
-        }
+    if (!file || fstat(file.get(), &status) != 0) {
+        problem = strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "not a regular file";
+    } else if (status.st_size == 0) {
+        problem = "empty";
+    } else {
+        snapshot = readSnapshot(file.get(), status.st_size, size, &problem);
     }
     if (!snapshot) {
-        fprintf(stderr, "Error accessing %s (%s)\n", path, problem ? problem : strerror(errno));
-        return nullptr;
-    }
-    if (!holdsWhatItsHeaderClaims(snapshot, *size)) {
-        munmap(snapshot, *size);
-        fprintf(stderr, "Error accessing %s (shorter than its header claims)\n", path);
-        return nullptr;
+        fprintf(stderr, "Error accessing %s (%s)\n", path, problem);
     }
     return snapshot;
 }

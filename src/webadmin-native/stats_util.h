@@ -6,11 +6,12 @@
 /// The statistics operations behind the administration server's StatsUtil class.
 class StatsUtil {
 public:
-    /// A private, read-only copy of the statistics file
-    /// "<dir>/zktstats.<instance>", which later changes of the file leave
-    /// alone, and its size; release it with munmap. NULL (after a line on
-    /// standard error) when it is not a regular file, cannot be read, is
-    /// empty, or holds fewer records than its header counts.
+    /// A private, read-only copy of the statistics at the start of the file
+    /// "<dir>/zktstats.<instance>" (its header and the records it counts),
+    /// which later changes of the file leave alone, and the copy's size;
+    /// release it with munmap. NULL (after a line on standard error) when it
+    /// is not a regular file, cannot be read, is empty, or holds fewer
+    /// records than its header counts.
     void* openZKTStats(const char* dir, const char* instance, size_t* size);
     /// Rewrites the existing regular file at path (not through a final link)
     /// with the DTD; 1 or 0.

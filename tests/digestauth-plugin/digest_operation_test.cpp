@@ -33,6 +33,7 @@ protected:
         fakehost::resetHost();
         host().entries[kUserDn] = {{kAttribute, {"{REV}Circle Of Life"}}, {"userPassword", {"{SSHA}xyz"}}};
         host().entries["o=users"] = {};
+        host().suffixes = {"o=users"};
         host().comparable = {kAttribute, "userPassword", "description"};
     }
 
@@ -230,13 +231,17 @@ TEST_F(DigestOperation, DeepDnsCostFewSearches) {
     } cases[] = {
         {dnOfLevels(kMaxDnLevels), true, false, LDAP_NO_SUCH_OBJECT, 3},  // the DN, o=users, ou=a,o=users
         {dnOfLevels(kMaxDnLevels), false, false, LDAP_INSUFFICIENT_ACCESS, 3},
-        {"uid=nobody,ou=a,ou=b,o=elsewhere", true, false, LDAP_INSUFFICIENT_ACCESS, 4},
+        {"uid=nobody,ou=a,ou=b,o=elsewhere", true, false, LDAP_INSUFFICIENT_ACCESS, 2},  // the DN, o=elsewhere
+        {"uid=nobody,ou=a,ou=inner,o=top", true, false, LDAP_NO_SUCH_OBJECT, 4},  // every level
+        {"uid=nobody,ou=a,ou=b,ou=inner,o=top", false, false, LDAP_INSUFFICIENT_ACCESS, 4},  // down to ou=b
         {dnOfLevels(kMaxDnLevels + 1), true, false, LDAP_INSUFFICIENT_ACCESS, 0},
         {dnOfLevels(kMaxDnLevels + 1), false, true, LDAP_INVALID_DN_SYNTAX, 0},
         {dnOfLevels(100000), true, false, LDAP_INSUFFICIENT_ACCESS, 0},
     };
     for (const auto& c : cases) {
         SetUp();
+        host().suffixes.insert("ou=inner,o=top");  // without an entry above it
+        host().entries["ou=inner,o=top"] = {};
         if (!c.withRights) {
             host().comparable = {};
         }

@@ -12,7 +12,12 @@ struct slapi_attr {
     std::vector<berval*> pointers;
 };
 
+struct slapi_dn {
+    std::string dn;
+};
+
 struct slapi_entry {
+    slapi_dn sdn;
     std::map<std::string, slapi_attr> attributes;
 };
 
@@ -47,8 +52,9 @@ void* Block::pointer(int number) const {
 
 namespace {
 
-Slapi_Entry* newEntry(const FakeEntry& stored) {
+Slapi_Entry* newEntry(const std::string& dn, const FakeEntry& stored) {
     auto* entry = new slapi_entry;
+    entry->sdn.dn = dn;
     for (const auto& [name, values] : stored) {
         slapi_attr& attribute = entry->attributes[name];
         attribute.values = values;
@@ -136,7 +142,7 @@ Slapi_PBlock* slapi_search_internal(const char* base, int scope, const char* fil
     } else if (found == host().entries.end()) {
         block->searchCode = LDAP_NO_SUCH_OBJECT;
     } else if (host().searchFindsNothing != base) {
-        block->entries = {fakehost::newEntry(found->second), nullptr};
+        block->entries = {fakehost::newEntry(base, found->second), nullptr};
     }
     return block;
 }
@@ -189,12 +195,32 @@ int slapi_access_allowed(Slapi_PBlock* block, Slapi_Entry*, char* attribute, ber
 }
 
 const Slapi_DN* slapi_entry_get_sdn_const(const Slapi_Entry* entry) {
-    return reinterpret_cast<const Slapi_DN*>(entry);
+    return &entry->sdn;
 }
 
-Slapi_Backend* slapi_be_select(const Slapi_DN*) {
-    static int backend;
-    return reinterpret_cast<Slapi_Backend*>(&backend);
+Slapi_DN* slapi_sdn_new_dn_byref(const char* dn) {
+    return new slapi_dn{dn};
+}
+
+void slapi_sdn_free(Slapi_DN** sdn) {
+    delete *sdn;
+    *sdn = nullptr;
+}
+
+// The backend of the longest suffix that holds the DN, else the default backend.
+Slapi_Backend* slapi_be_select(const Slapi_DN* sdn) {
+    static int defaultBackend;
+    const std::string* holder = nullptr;
+    for (const std::string& suffix : host().suffixes) {
+        bool holds = sdn->dn == suffix || (sdn->dn.size() > suffix.size() &&
+                                           sdn->dn.compare(sdn->dn.size() - suffix.size() - 1, std::string::npos,
+                                                           "," + suffix) == 0);
+        if (holds && (holder == nullptr || suffix.size() > holder->size())) {
+            holder = &suffix;
+        }
+    }
+    return holder != nullptr ? reinterpret_cast<Slapi_Backend*>(const_cast<std::string*>(holder))
+                             : reinterpret_cast<Slapi_Backend*>(&defaultBackend);
 }
 
 const char* slapi_dn_find_parent(const char* dn) {

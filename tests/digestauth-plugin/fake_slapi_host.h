@@ -26,6 +26,8 @@ struct SentResult {
 
 struct Host {
     std::map<std::string, FakeEntry> entries;
+    /// The suffixes of the backends; a DN under none is held by the default backend.
+    std::set<std::string> suffixes;
     /// Attributes the requester may compare.
     std::set<std::string> comparable;
     bool searchFails = false;            ///< slapi_search_internal gives no block

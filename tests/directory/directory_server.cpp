@@ -99,6 +99,17 @@ int ServerView::add(const std::string& dn, const Attributes& attributes) {
     return ldap_add_ext_s(ld_, dn.c_str(), modPointers.data(), serverControls, nullptr);
 }
 
+int ServerView::replace(const std::string& dn, const std::string& attribute, const std::string& value) {
+    berval replacement{value.size(), const_cast<char*>(value.data())};
+    berval* values[] = {&replacement, nullptr};
+    LDAPMod mod{};
+    mod.mod_op = LDAP_MOD_REPLACE | LDAP_MOD_BVALUES;
+    mod.mod_type = const_cast<char*>(attribute.c_str());
+    mod.mod_bvalues = values;
+    LDAPMod* mods[] = {&mod, nullptr};
+    return ldap_modify_ext_s(ld_, dn.c_str(), mods, serverControls, nullptr);
+}
+
 EntryValues ServerView::read(const std::string& dn) {
     EntryValues values;
     const char* attributes[] = {"*", "aci", nullptr};

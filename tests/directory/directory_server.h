@@ -45,6 +45,8 @@ public:
 
     /// The LDAP result code of adding the entry.
     int add(const std::string& dn, const Attributes& attributes);
+    /// The LDAP result code of replacing the attribute's values with value.
+    int replace(const std::string& dn, const std::string& attribute, const std::string& value);
     /// The entry's user attributes and aci; empty when it does not exist.
     EntryValues read(const std::string& dn);
     bool exists(const std::string& dn);

@@ -46,6 +46,18 @@ TEST(FileRemoval, EveryLoggedFileAndEmptiedDirectoryGoesWithTheLog) {
     EXPECT_TRUE(fileExists(setup.inRoot("bin-user.txt")));
 }
 
+// Without the server root's lock nothing is removed, and the file log is kept.
+TEST(FileRemoval, WithoutTheServerRootsLockNothingIsRemoved) {
+    installed::Setup setup;
+    auto comp = installTree(setup);
+    std::filesystem::remove(setup.inRoot("setup/.lock"));
+    std::filesystem::create_directory(setup.inRoot("setup/.lock"));
+
+    EXPECT_EQ(comp->removeFiles(setup.root().c_str()), 1);
+    EXPECT_TRUE(exists(setup.inRoot("bin/prog")));
+    EXPECT_TRUE(exists(setup.logPath()));
+}
+
 TEST(FileRemoval, ADirectoryThatIsNotEmptyStays) {
     installed::Setup setup;
     auto comp = installTree(setup);

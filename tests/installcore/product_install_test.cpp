@@ -239,11 +239,23 @@ TEST(ProductInstall, SettingsComeFromTheAnswersSectionFirstAndTheDestinationTake
 TEST(ProductInstall, WhenTheLogDirectoryCannotBeMadeTheArchiveIsStillExtracted) {
     installed::Setup setup;
     makeComponentArchive(setup);
-    testsupport::writeFile(setup.inRoot("setup"), "a file where the records directory goes");
+    std::filesystem::create_directories(setup.inRoot("setup"));
+    testsupport::writeFile(setup.inRoot("setup/comp"), "a file where the file log's directory goes");
     auto comp = setup.component({{"Archive", "a.zip"}});
 
     EXPECT_EQ(text(setup.install(*comp)), "");
     EXPECT_EQ(readFile(setup.inRoot("bin/prog")), kProgram);
+}
+
+// Without the server root's lock nothing is extracted, and the message names the lock file.
+TEST(ProductInstall, WithoutTheServerRootsLockNothingIsExtracted) {
+    installed::Setup setup;
+    makeComponentArchive(setup);
+    testsupport::writeFile(setup.inRoot("setup"), "a file where the setup directory goes");
+    auto comp = setup.component({{"Archive", "a.zip"}});
+
+    EXPECT_EQ(text(setup.install(*comp)), "Cannot lock " + setup.inRoot("setup/.lock") + ": Not a directory");
+    EXPECT_FALSE(fileExists(setup.inRoot("bin/prog")));
 }
 
 TEST(ProductInstall, ArchiveSizeCountsWholeKilobytesPlusOneAndPrintsNothing) {

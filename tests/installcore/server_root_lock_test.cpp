@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,4 +124,40 @@ TEST(ServerRootLock, AWaitingRunTakesTheLockOnTheFileThePathNamesNow) {
     EXPECT_EQ(lineFrom(notices[0]), "held");
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
+// A lock is taken only on a regular file in a setup directory reached without a link, and
+// a lock not held says which file and why.
+TEST(ServerRootLock, IsTakenOnlyOnARegularFileReachedWithoutALink) {
+    namespace fs = std::filesystem;
+    installed::Setup setup;
+    std::string setupDirectory = setup.inRoot("setup");
+    std::string lock = setupDirectory + "/.lock";
+    std::string elsewhere = setup.path("elsewhere");
+    fs::create_directories(elsewhere);
+    const struct {
+        const char* name;
+        std::function<int()> make;
+        const char* reason;
+    } cases[] = {
+        {"a directory", [&] { return mkdir(setupDirectory.c_str(), 0755) | mkdir(lock.c_str(), 0700); },
+         "Not a regular file"},
+        {"a FIFO", [&] { return mkdir(setupDirectory.c_str(), 0755) | mkfifo(lock.c_str(), 0600); },
+         "Not a regular file"},
+        {"a link to a regular file",
+         [&] { return mkdir(setupDirectory.c_str(), 0755) | symlink("../marker", lock.c_str()); },
+         "Not a regular file"},
+        {"a setup directory that is a link", [&] { return symlink(elsewhere.c_str(), setupDirectory.c_str()); },
+         "Operation not permitted"},
+    };
+    testsupport::writeFile(setup.inRoot("marker"), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(setupDirectory);
+        ASSERT_EQ(c.make(), 0);
+        ServerRootLock taken(setup.root());
+        EXPECT_FALSE(taken.held());
+        EXPECT_EQ(taken.failure(), "Cannot lock " + lock + ": " + c.reason);
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
 }

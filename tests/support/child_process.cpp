@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,19 @@ void drain(int outFd, int errFd, int inFd, const std::string& input, ChildResult
     }
 }
 
+/// Waits for pid and reports how it ended; with peakRssKb, also its peak
+/// resident set.
+void reap(int pid, int& exitCode, int& signal, long* peakRssKb) {
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (peakRssKb) {
+        *peakRssKb = usage.ru_maxrss;
+    }
+}
+
 /// The three pipes of a child's standard streams; [0] reads, [1] writes.
 struct StreamPipes {
     int in[2];
@@ -105,17 +119,14 @@ ChildResult collect(const std::function<pid_t(const StreamPipes&)>& start, const
         return result;
     }
     drain(pipes.out[0], pipes.err[0], pipes.in[1], input, result);
-    waitForChild(pid, result.exitCode, result.signal);
+    reap(pid, result.exitCode, result.signal, &result.peakRssKb);
     return result;
 }
 
 }  // namespace
 
 void waitForChild(int pid, int& exitCode, int& signal) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    reap(pid, exitCode, signal, nullptr);
 }
 
 bool forkRefused(const char* helper, std::string& err) {

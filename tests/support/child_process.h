@@ -12,6 +12,7 @@ struct ChildResult {
     int signal = 0;        ///< the signal that ended the child, else 0
     std::string out;       ///< everything written to standard output
     std::string err;       ///< everything written to standard error
+    long peakRssKb = 0;    ///< the largest resident set of the child or its waited-for children, in KB
 };
 
 /// Waits for pid and reports how it ended: its exit code (-1 when it did not

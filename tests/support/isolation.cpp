@@ -9,13 +9,6 @@
 
 namespace testsupport {
 
-namespace {
-
-constexpr uid_t NOBODY_UID = 65534;
-constexpr gid_t NOGROUP_GID = 65534;
-
-}  // namespace
-
 bool becomeNobody() {
     return setgroups(0, nullptr) == 0 && setresgid(NOGROUP_GID, NOGROUP_GID, NOGROUP_GID) == 0 &&
            setresuid(NOBODY_UID, NOBODY_UID, NOBODY_UID) == 0;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
+
+/// The ids of the user nobody and the group nogroup.
+inline constexpr uid_t NOBODY_UID = 65534;
+inline constexpr gid_t NOGROUP_GID = 65534;
 
 /// Drops to the user nobody and the group nogroup without supplementary groups.
 bool becomeNobody();

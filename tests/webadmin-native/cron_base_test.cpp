@@ -1,5 +1,6 @@
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -121,6 +122,50 @@ TEST(CronCommand, ReadsTheUpdateOptionsBack) {
 
 using CronJobs = CronFixture;
 
+/// A child process that takes locks (take reports which, and leaves them open) and holds them until it is killed.
+class LockHolder {
+public:
+    explicit LockHolder(const std::function<std::string()>& take) {
+        int report[2];
+        if (pipe(report) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(report[0]);
+            std::string held = take();
+            if (write(report[1], held.data(), held.size()) == static_cast<ssize_t>(held.size()) && close(report[1]) == 0) {
+                pause();
+            }
+            _exit(1);
+        }
+        close(report[1]);
+        char text[64];
+        ssize_t length;
+        while (pid_ > 0 && (length = read(report[0], text, sizeof text)) > 0) {
+            held_.append(text, static_cast<size_t>(length));
+        }
+        close(report[0]);
+    }
+    ~LockHolder() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            int exitCode = -1;
+            int signal = 0;
+            testsupport::waitForChild(pid_, exitCode, signal);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    /// What take reported.
+    const std::string& held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string held_;
+};
+
 TEST_F(CronJobs, MatchesJobNamesExactly) {
     writeJobs({"docsReindex_1", "docsUpdate_12", "docs2Update_5", "docUpdate_1", "docsUpdate_1"});
     CronBase cron;
@@ -203,10 +248,8 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
         }
         CronBase cron;
         placeCron(cron);
-        char time[] = "01:00";
-        char pattern[] = "";
         // What the configuration functions report decides nothing here.
-        cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1);
+        addReindexJob(cron);
         cron.removeCronEntries("docs");
         return 0;
     });
@@ -236,10 +279,7 @@ TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
             for (const std::string& name : jobNames(cron, "docs")) {
                 printf("%s ", name.c_str());
             }
-            char time[] = "01:00";
-            char pattern[] = "";
-            printf("%d %d\n", cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1),
-                   cron.removeCronEntries("docs"));
+            printf("%d %d\n", addReindexJob(cron), cron.removeCronEntries("docs"));
             return 0;
         });
         EXPECT_EQ(result.exitCode, 0) << c.what;
@@ -251,10 +291,11 @@ TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {
 TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     writeJobs({"docsReindex_1"});
     CronBase editor;
+    ASSERT_EQ(editor.removeCronEntry("none", "Reindex"), 0);  // makes the lock file
     // Another process may take the lock only as the holder allows: shared (S) or exclusive (E).
     auto othersMay = [this] {
         return testsupport::runInChild([this] {
-            UniqueFd file(open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            UniqueFd file(open(lockPath().c_str(), O_RDONLY | O_CLOEXEC));
             bool shared = file.valid() && flock(file.get(), LOCK_SH | LOCK_NB) == 0;
             bool exclusive = file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
             printf("%s%s", shared ? "S" : "", exclusive ? "E" : "");
@@ -269,39 +310,108 @@ TEST_F(CronJobs, ReadersShareTheLockAndEditorsHoldItAlone) {
     EXPECT_EQ(othersMay(), "SE");
 }
 
-TEST_F(CronJobs, ALockAnotherUserHoldsRefusesEditsInTimeAndLetsReadsGoOn) {
+TEST_F(CronJobs, ALockAnotherEditorHoldsRefusesEditsInTimeAndLetsReadsGoOn) {
     writeJobs({"docsReindex_1"});
     std::string before = cronText();
-    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        UniqueFd root(testsupport::becomeNobody() ? open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY) : -1);
-        if (!root.valid() || flock(root.get(), LOCK_EX) != 0 || write(ready[1], "x", 1) != 1) {
-            _exit(1);
-        }
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    LockHolder editor([this] {
+        int file = open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return std::string(file >= 0 && flock(file, LOCK_EX) == 0 ? "held" : "not held");
+    });
+    ASSERT_EQ(editor.held(), "held");
 
     CronBase cron;
     placeCron(cron);
-    char time[] = "01:00";
-    char pattern[] = "";
-    EXPECT_EQ(cron.editCronEntry("docs", "Reindex", time, 1, pattern, "", 0, 1), -8);
+    EXPECT_EQ(addReindexJob(cron), -8);
     EXPECT_EQ(cronText(), before);
     EXPECT_EQ(jobNames(cron, "docs"), std::vector<std::string>{"docsReindex_1"});
-    kill(holder, SIGKILL);
-    int exitCode = -1;
-    int signal = 0;
-    testsupport::waitForChild(holder, exitCode, signal);
-    EXPECT_EQ(signal, SIGKILL);
+}
+
+TEST_F(CronJobs, NoOtherUserCanMakeAnEditWait) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    for (bool edited : {false, true}) {
+        unlink(lockPath().c_str());
+        writeJobs({"docsReindex_1"});
+        CronBase cron;
+        placeCron(cron);
+        if (edited) {
+            ASSERT_EQ(cron.removeCronEntry("none", "Reindex"), 0);  // leaves the lock file behind
+        }
+        // nobody locks what it may open of the server root and the lock file, one "+" (held) or "-" each.
+        LockHolder nobody([this] {
+            if (!testsupport::becomeNobody()) {
+                return std::string("not nobody");
+            }
+            std::string held;
+            for (const std::string& path : {dir_.path(), lockPath()}) {
+                int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                held += file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0 ? "+" : "-";
+            }
+            return held;
+        });
+        ASSERT_EQ(nobody.held(), "+-") << edited;
+        EXPECT_EQ(addReindexJob(cron), 0) << edited;
+        EXPECT_EQ(jobNames(cron, "docs"), (std::vector<std::string>{"docsReindex_1", "docsReindex_2"})) << edited;
+    }
+}
+
+TEST_F(CronJobs, ALockFileThatIsNoRegularFileRefusesEditsAtOnce) {
+    std::string elsewhere = dir_.file("elsewhere");
+    const struct {
+        const char* what;
+        std::function<int(const std::string&)> make;
+    } cases[] = {
+        {"a link to a missing file", [&](const std::string& path) { return symlink(elsewhere.c_str(), path.c_str()); }},
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+        {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+    };
+    for (const auto& c : cases) {
+        writeJobs({"docsReindex_1"});
+        std::string before = cronText();
+        ASSERT_EQ(c.make(lockPath()), 0) << c.what;
+        auto result = testsupport::runInChild([] {
+            alarm(5);  // a hold that waits on what lies there ends here
+            CronBase cron;
+            placeCron(cron);
+            printf("%d ", addReindexJob(cron));
+            for (const std::string& name : jobNames(cron, "docs")) {
+                printf("%s", name.c_str());
+            }
+            return 0;
+        });
+        EXPECT_EQ(result.exitCode, 0) << c.what;
+        EXPECT_EQ(result.out, "-8 docsReindex_1") << c.what;
+        EXPECT_EQ(cronText(), before) << c.what;
+        EXPECT_NE(access(elsewhere.c_str(), F_OK), 0) << c.what;
+        ASSERT_EQ(remove(lockPath().c_str()), 0) << c.what;
+    }
+}
+
+TEST_F(CronJobs, TheServerRootsOwnerEditsAfterRootDid) {
+    writeJobs({"docsReindex_1"});
+    ASSERT_EQ(chown(dir_.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    CronBase cron;
+    ASSERT_EQ(cron.removeCronEntry("none", "Reindex"), 0);  // makes the lock file
+    auto result = testsupport::runInChild([] {
+        if (!testsupport::becomeNobody()) {
+            return 9;
+        }
+        CronBase owner;
+        placeCron(owner);
+        printf("%d", addReindexJob(owner));
+        return 0;
+    });
+    EXPECT_EQ(result.out, "0");
+    EXPECT_EQ(jobNames(cron, "docs"), (std::vector<std::string>{"docsReindex_1", "docsReindex_2"}));
+
+    // A file of root's with another name, linked in as the lock file, stays root's.
+    std::string other = dir_.file("other");
+    ASSERT_TRUE(testsupport::writeFile(other, "x"));
+    ASSERT_EQ(remove(lockPath().c_str()), 0);
+    ASSERT_EQ(link(other.c_str(), lockPath().c_str()), 0);
+    EXPECT_EQ(cron.removeCronEntry("none", "Reindex"), 0);
+    struct stat status;
+    ASSERT_EQ(stat(other.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
 }
 
 TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
@@ -316,13 +426,10 @@ TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
         https_cron_conf_list* news = second.get_cron_objs("news", nullptr);
         printf("%s %s %d\n", docs ? docs->name : "-", news ? news->name : "-", second.getNextNumber("news", nullptr));
         // Lists of this thread still point into the configuration: no edit meanwhile.
-        char time[] = "01:00";
-        char pattern[] = "";
-        printf("%d %d\n", second.editCronEntry("news", "Reindex", time, 1, pattern, "", 0, 1),
-               first.removeCronEntries("docs"));
+        printf("%d %d\n", addReindexJob(second, "news"), first.removeCronEntries("docs"));
         first.free_cron_objs(docs);
         second.free_cron_objs(news);
-        printf("%d\n", second.editCronEntry("news", "Reindex", time, 1, pattern, "", 0, 1));
+        printf("%d\n", addReindexJob(second, "news"));
         for (const std::string& name : jobNames(first, "news")) {
             printf("%s ", name.c_str());
         }

@@ -1,8 +1,10 @@
 // Editors in several threads and processes at once lose no job; run under
 // ThreadSanitizer too.
 #include <atomic>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cron_fixture.h"
+#include "foundation/file_handles.h"
 #include "support/child_process.h"
 #include "webadmin-native/cron_base.h"
 
@@ -81,7 +84,7 @@ TEST_F(CronConcurrency, ProcessesLoseNoEdit) {
     EXPECT_EQ(jobNames(cron, "docs").size(), static_cast<size_t>(EDITORS * JOBS_EACH));
 }
 
-TEST_F(CronConcurrency, ProcessesLoseNoEditWhileTheLockFileIsRemoved) {
+TEST_F(CronConcurrency, ProcessesLoseNoEditWhileTheLockFileIsRemovedBetweenHolds) {
     constexpr int JOBS_PER_EDITOR = 60;
     std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p) {
@@ -92,11 +95,16 @@ TEST_F(CronConcurrency, ProcessesLoseNoEditWhileTheLockFileIsRemoved) {
         }
         children.push_back(pid);
     }
-    // Removes the lock file editors once used, again and again while they run, whoever holds it.
+    // Removes the lock file again and again while they run, between their holds: an editor
+    // that waits meanwhile gets the lock of a file no other editor opens any more.
     std::atomic<bool> editorsDone{false};
     std::thread remover([this, &editorsDone] {
         for (int round = 0; round < 1000000 && !editorsDone; ++round) {
-            unlink(lockPath().c_str());
+            UniqueFd file(open(lockPath().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (file.valid() && flock(file.get(), LOCK_EX) == 0) {
+                unlink(lockPath().c_str());
+            }
+            file.reset();
             usleep(100);
         }
     });

@@ -18,6 +18,13 @@ inline void placeCron(CronBase& cron, const char* root = "/srv/root") {
     cron.setVs("vs1");
 }
 
+/// Adds a new reindex job of the collection at 01:00 on Sundays; what editCronEntry returns.
+inline int addReindexJob(CronBase& cron, const char* collection = "docs") {
+    char time[] = "01:00";
+    char pattern[] = "";
+    return cron.editCronEntry(collection, "Reindex", time, 1, pattern, "", 0, 1);
+}
+
 /// The names of the jobs get_cron_objs lists.
 inline std::vector<std::string> jobNames(CronBase& cron, const char* collection, const char* taskPart = nullptr) {
     std::vector<std::string> names;
@@ -34,7 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::writeFile(dir_.file("admserv.conf"), "User: webadmin\n"));
         setenv("WEBCORE_CRON_CONF", cronPath().c_str(), 1);
-        // The server root, which editors lock.
+        // The server root, where editors make the lock file.
         setenv("ORBISK_ROOT", dir_.path().c_str(), 1);
         setenv("ADMSERV_CONF", dir_.file("admserv.conf").c_str(), 1);
     }

@@ -99,6 +99,15 @@ TEST(LockLines, EachValueReadsBackAsItWas) {
         {"a\nurl=/b", "a%0Aurl=/b"},
         {"a\x7f\tb", "a%7F%09b"},
         {"caf\xC3\xA9 b+c", "caf\xC3\xA9 b+c"},
+        {"/x\xF0\x9F\x98\x80", "/x\xF0\x9F\x98\x80"},
+        // Bytes outside valid UTF-8: alone, cut short, too long, a surrogate, past U+10FFFF, stray.
+        {"caf\xE9", "caf%E9"},
+        {"caf\xE8", "caf%E8"},
+        {"a\xE2\x82", "a%E2%82"},
+        {"a\xC0\xAF", "a%C0%AF"},
+        {"a\xED\xA0\x80", "a%ED%A0%80"},
+        {"a\xF4\x90\x80\x80", "a%F4%90%80%80"},
+        {"\xC3\xA9\xA9\xFF", "\xC3\xA9%A9%FF"},
     };
     std::set<std::string> lines;
     for (const auto& c : cases) {

@@ -137,8 +137,8 @@ TEST_F(JniBridge, LockLines) {
     EXPECT_EQ(lines[3], "=null");
     EXPECT_EQ(lines[4], "=null");
     EXPECT_EQ(lines[5], "=null");
-    // A malformed byte of the database reaches Java as U+FFFD (UTF-8 EF BF BD).
-    EXPECT_EQ(lines[6], "=url=/dav/caf\xC3\xA9|owner=\xEF\xBF\xBDv\xC3\xA9|lockscope=Exclusive|"
+    // A byte of the database outside valid UTF-8 reaches Java as "%XX".
+    EXPECT_EQ(lines[6], "=url=/dav/caf\xC3\xA9|owner=%E9v\xC3\xA9|lockscope=Exclusive|"
                         "timeout=DOES NOT EXPIRE|opaquelocktoken=");
     EXPECT_EQ(run.err.substr(0, run.err.find("Error getting")),
               "No lock information available against LockDB : " + db + " and URL : /dav/none\n"
@@ -191,6 +191,38 @@ TEST_F(JniBridge, ExpireLocksAndManyThreads) {
                        "=url=/dav/a|owner=-|lockscope=Exclusive|timeout=DOES NOT EXPIRE|opaquelocktoken=\n"
                        "=true\n=false\n");
     EXPECT_EQ(run.err, "LOCK_DB_CLEAR, ERROR : invalid LockDB (null) or Url /dav/a\n");
+    EXPECT_EQ(readFile(db), "/dav/b\t0\t0\t\tbob\n");
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniBridge, LocksOfUrlsBeyondSixteenBitsAndOwnersBeyondUtf8) {
+    const std::string db = dir_.file("locks.db");
+    const std::string grinning = "/x\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in Java
+    ASSERT_TRUE(writeFile(db, grinning + "\t0\t0\t\tcaf\xE9\n" + grinning + "\t0\t0\t\tcaf\xE8\n"
+                              "/dav/b\t0\t0\t\tbob\n"));
+    JvmRun run = runJava("getNativeLockInfo\t" + db + "\t" + grinning + "\n"
+                         "expireLock\t" + db + "\t" + grinning + "\t<null>\n"
+                         "getNativeLockInfo\t" + db + "\t" + grinning + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "=url=" + grinning + "|owner=caf%E9|lockscope=Exclusive|timeout=DOES NOT EXPIRE|opaquelocktoken=\n"
+                       "=url=" + grinning + "|owner=caf%E8|lockscope=Exclusive|timeout=DOES NOT EXPIRE|opaquelocktoken=\n"
+                       "=true\n=null\n");
+    EXPECT_EQ(readFile(db), "/dav/b\t0\t0\t\tbob\n");
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniBridge, StringsWithoutAUtf8FormNameNothing) {
+    const std::string db = dir_.file("locks.db");
+    ASSERT_TRUE(writeFile(db, "/dav/b\t0\t0\t\tbob\n"));
+    // A lone surrogate, and U+0000 which would cut the text short.
+    JvmRun run = runJava("match\ta\\uD800\ta*\n"
+                         "match\ta\\uDC00b\ta*\n"
+                         "expireLock\t" + db + "\t/dav/b\\u0000x\t<null>\n"
+                         "getNativeLockInfo\t" + db + "\t/dav/b\\u0000\n"
+                         "match\ta\\uD83D\\uDE00\ta????\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The matcher works on bytes: U+1F600 is four of them.
+    EXPECT_EQ(run.out, "=false\n=false\n=false\n=null\n=true\n");
     EXPECT_EQ(readFile(db), "/dav/b\t0\t0\t\tbob\n");
     expectNoJniWarnings(run);
 }

@@ -1,6 +1,8 @@
 // StatsUtil.writeStatsXml from a real JVM on statistics and XML files that are
 // not plain files, or that the web server changes while they are read.
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -69,6 +71,45 @@ TEST_F(JniStatsFile, AFifoIsRefusedWithoutWaitingForAWriterOrReader) {
     EXPECT_EQ(run.err, "Error accessing " + dir_.file("zktstats.fifo") + " (not a regular file)\n");
     EXPECT_NE(testsupport::readFile(dir_.file("stats.xml")).find("<counter name=\"counter4095\" value=\"4095\"/>"),
               std::string::npos);
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniStatsFile, AnEmptyFileIsRefusedForBeingEmpty) {
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.empty"), ""));
+    ASSERT_TRUE(writeFile(dir_.file("stats.xml"), "old"));
+    JvmRun run = runJava(xmlCall(dir_.file("stats.xml"), "empty"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Opening statistics file for web server instance empty failed=false\n");
+    EXPECT_EQ(run.err, "Error accessing " + dir_.file("zktstats.empty") + " (empty)\n");
+    EXPECT_EQ(testsupport::readFile(dir_.file("stats.xml")), "old");
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniStatsFile, OnlyTheRecordsTheHeaderCountsAreRead) {
+    // Sparse files far larger than the statistics they start with: one whose
+    // records lie within it, one whose header claims more than it holds.
+    constexpr off_t fileSize = off_t{2} << 30;
+    std::string claimsTooMuch = manyCounters();
+    const uint32_t tooMany = UINT32_MAX;
+    claimsTooMuch.replace(offsetof(stats_file_header, counterCount), sizeof tooMany,
+                          reinterpret_cast<const char*>(&tooMany), sizeof tooMany);
+    const struct {
+        const char* instance;
+        std::string start;
+    } files[] = {{"web1", manyCounters()}, {"hostile", claimsTooMuch}};
+    for (const auto& f : files) {
+        const std::string path = dir_.file(std::string("zktstats.") + f.instance);
+        ASSERT_TRUE(writeFile(path, f.start));
+        ASSERT_EQ(truncate(path.c_str(), fileSize), 0) << path;
+    }
+    ASSERT_TRUE(writeFile(dir_.file("stats.xml"), "old"));
+    JvmRun run = runJava(xmlCall(dir_.file("stats.xml"), "web1") + xmlCall(dir_.file("stats.xml"), "hostile"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "=true\nOpening statistics file for web server instance hostile failed=false\n");
+    EXPECT_EQ(run.err, "Error accessing " + dir_.file("zktstats.hostile") + " (shorter than its header claims)\n");
+    EXPECT_NE(testsupport::readFile(dir_.file("stats.xml")).find("<counter name=\"counter4095\" value=\"4095\"/>"),
+              std::string::npos);
+    EXPECT_LT(run.peakRssKb * 1024, fileSize / 4);
     expectNoJniWarnings(run);
 }
 

@@ -13,6 +13,7 @@ struct JvmRun {
     int exitCode;
     std::string out;
     std::string err;
+    long peakRssKb;  ///< the JVM's largest resident set, in KB
 };
 
 /// Runs the driver with the calls (one per line, arguments separated by tabs).
@@ -32,7 +33,7 @@ inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0) {
         command.push_back(word);
     }
     testsupport::ChildResult result = testsupport::runCommand(command, calls);
-    return {result.exitCode, result.out, result.err};
+    return {result.exitCode, result.out, result.err, result.peakRssKb};
 }
 
 /// The JVM's own complaints about the native code.

@@ -56,17 +56,17 @@ TEST(StatsUtil, AFileShorterThanItsHeaderClaimsIsAnErrorNotACrash) {
     }
 }
 
-TEST(StatsUtil, TheStatisticsAreACopyThatALaterTruncationLeavesWhole) {
+TEST(StatsUtil, TheStatisticsAreACopyOfTheRecordsThatALaterTruncationLeavesWhole) {
     testsupport::TempDir dir;
-    std::string bytes = headerOnly(0, 0) + std::string(3 * 4096, 'r');
-    ASSERT_TRUE(testsupport::writeFile(dir.file("zktstats.web1"), bytes));
+    const std::string records = headerOnly(0, 1024) + std::string(1024 * sizeof(stats_thread), 'r');
+    ASSERT_TRUE(testsupport::writeFile(dir.file("zktstats.web1"), records + "what follows the records"));
     testsupport::ChildResult run = testsupport::runInChild([&] {
         size_t size = 0;
         void* stats = StatsUtil().openZKTStats(dir.path().c_str(), "web1", &size);
         if (!stats || truncate(dir.file("zktstats.web1").c_str(), 0) != 0) {
             return 1;
         }
-        bool same = size == bytes.size() && memcmp(stats, bytes.data(), size) == 0;
+        bool same = size == records.size() && memcmp(stats, records.data(), size) == 0;
         munmap(stats, size);
         return same ? 0 : 2;
     });

@@ -1,11 +1,15 @@
 // The built plug-in loaded into a real 389 directory server, asked over LDAP.
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "digest_exop_client.h"
 #include "directory_server.h"
+#include "internal_search_log.h"
 #include "digestauth-plugin/dn_ancestors.h"
 #include "digestauth-plugin/rfc2617_example.h"
 
@@ -17,6 +21,16 @@ using digesttest::ExopOutcome;
 
 const char* const kResponseOid = "2.16.840.1.113730.3.5.9";
 const char* const kRfcResponse = digesttest::kRfc2617Response;
+
+/// "uid=x," and "ou=a," levels above top: a DN of levels levels.
+std::string dnOfLevels(int levels, const std::string& top) {
+    std::string dn = "uid=x,";
+    const int levelsOfTop = static_cast<int>(std::count(top.begin(), top.end(), ',')) + 1;
+    for (int level = 1 + levelsOfTop; level < levels; ++level) {
+        dn += "ou=a,";
+    }
+    return dn + top;
+}
 
 /// Users below an entry of their own, made afresh for each test (a set-up that
 /// fails, fails the test): mufasa with the RFC 2617 example's password in the
@@ -64,13 +78,14 @@ protected:
         return client.send(DIGESTAUTH_OID, value);
     }
 
-    /// A request for dn gets 50 when outsider asks, checkerCode when checker asks,
-    /// rootCode when the root DN asks.
+    /// A request for dn gets outsiderCode when outsider asks, checkerCode when checker
+    /// asks, rootCode when the root DN asks.
     struct DnCase {
         const char* what;
         std::string dn;
         int checkerCode;
         int rootCode;
+        int outsiderCode = LDAP_INSUFFICIENT_ACCESS;
     };
 
     void expectCodes(const std::vector<DnCase>& cases) const {
@@ -78,7 +93,7 @@ protected:
         for (const DnCase& c : cases) {
             std::string value = request("dn=" + c.dn);
             ExopOutcome outsider = ask("outsider", value);
-            EXPECT_EQ(outsider.code, LDAP_INSUFFICIENT_ACCESS) << c.what << ": " << describe(outsider);
+            EXPECT_EQ(outsider.code, c.outsiderCode) << c.what << ": " << describe(outsider);
             EXPECT_EQ(outsider.responseValue.value_or("(none)"), "Entry not found.") << c.what;
             ExopOutcome checker = ask("checker", value);
             EXPECT_EQ(checker.code, c.checkerCode) << c.what << ": " << describe(checker);
@@ -120,9 +135,53 @@ TEST_F(DigestServer, Outcomes) {
     }
 }
 
+/// A backend of this process's own whose two-level suffix, an entry on which checker
+/// may compare, has no entry above it.
+class TwoLevelSuffix {
+public:
+    TwoLevelSuffix(dirtest::ServerView& server, const std::string& checker)
+        : server_(server),
+          name_("digestlevels" + std::to_string(getpid())),
+          suffix_("ou=inner,o=" + name_),
+          backend_("cn=" + name_ + ",cn=ldbm database,cn=plugins,cn=config"),
+          mapping_("cn=\"" + suffix_ + "\",cn=mapping tree,cn=config") {
+        removeAll();
+        std::string aci = "(targetattr=\"*\")(version 3.0; acl \"digest checkers\"; allow (compare) userdn=\"ldap:///" +
+                          checker + "\";)";
+        ok_ = server_.add(backend_, {{"objectClass", "extensibleObject"}, {"objectClass", "nsBackendInstance"},
+                                     {"cn", name_}, {"nsslapd-suffix", suffix_}}) == LDAP_SUCCESS &&
+              server_.add(mapping_, {{"objectClass", "extensibleObject"}, {"objectClass", "nsMappingTree"},
+                                     {"cn", suffix_}, {"nsslapd-state", "backend"}, {"nsslapd-backend", name_}}) ==
+                  LDAP_SUCCESS &&
+              server_.add(suffix_, {{"objectClass", "organizationalUnit"}, {"ou", "inner"}, {"aci", aci}}) ==
+                  LDAP_SUCCESS;
+    }
+    ~TwoLevelSuffix() { removeAll(); }
+    TwoLevelSuffix(const TwoLevelSuffix&) = delete;
+    TwoLevelSuffix& operator=(const TwoLevelSuffix&) = delete;
+    bool ok() const { return ok_; }
+    const std::string& suffix() const { return suffix_; }
+
+private:
+    void removeAll() {
+        server_.removeTree(suffix_);
+        server_.removeTree(mapping_);
+        server_.removeTree(backend_);
+    }
+
+    dirtest::ServerView& server_;
+    std::string name_;
+    std::string suffix_;
+    std::string backend_;
+    std::string mapping_;
+    bool ok_ = false;
+};
+
 // Which entries exist is told only to requesters with the rights: on the entry, else on
 // its nearest existing ancestor; the root DN has them everywhere.
 TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
+    TwoLevelSuffix twoLevels(server_, dn("checker"));
+    ASSERT_TRUE(twoLevels.ok());
     expectCodes({
         {"existing entry", dn("mufasa"), LDAP_SUCCESS, LDAP_SUCCESS},
         {"missing entry", dn("nobody"), LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
@@ -132,6 +191,20 @@ TEST_F(DigestServer, RefusalsDoNotTellWhichEntriesExist) {
         {"no such suffix", "uid=nobody,o=nowhere", LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
         {"beside the checker's subtree", "uid=nobody," + dirtest::facts().userSuffix, LDAP_INSUFFICIENT_ACCESS,
          LDAP_NO_SUCH_OBJECT},
+        {"deep below no entry", dnOfLevels(kMaxDnLevels, "o=nowhere"), LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
+        {"deep below a missing entry", dnOfLevels(kMaxDnLevels, "ou=none," + base_), LDAP_NO_SUCH_OBJECT,
+         LDAP_NO_SUCH_OBJECT},
+        {"below a suffix without entry above it", "uid=nobody," + twoLevels.suffix(),
+         LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"deep below it", dnOfLevels(kMaxDnLevels, twoLevels.suffix()), LDAP_NO_SUCH_OBJECT,
+         LDAP_NO_SUCH_OBJECT},
+        {"below a malformed ancestor", "uid=nobody,=none," + base_, LDAP_INVALID_DN_SYNTAX, LDAP_INVALID_DN_SYNTAX},
+        {"below the configuration", "cn=nobody,cn=config", LDAP_INSUFFICIENT_ACCESS, LDAP_NO_SUCH_OBJECT},
+        {"deep below the configuration", dnOfLevels(kMaxDnLevels, "cn=config"), LDAP_INSUFFICIENT_ACCESS,
+         LDAP_NO_SUCH_OBJECT},
+        // Anyone may compare there.
+        {"below the schema", "cn=nobody,cn=schema", LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
+        {"below the monitor", "cn=nobody,cn=monitor", LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT, LDAP_NO_SUCH_OBJECT},
     });
 }
 
@@ -163,6 +236,34 @@ TEST_F(DigestServer, DnLevelsAreBounded) {
         {"missing entry far past the bound", farPast + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
         {"the same with semicolons", farPastBySemicolons + base_, LDAP_INSUFFICIENT_ACCESS, LDAP_INVALID_DN_SYNTAX},
     });
+}
+
+// The nearest existing ancestor of a missing entry is sought from the top, and no
+// further than the first missing entry: one search for the DN and one for each level
+// down to that entry; one for the top alone where the DN is under no backend.
+TEST_F(DigestServer, MissingEntriesCostFewSearches) {
+    ASSERT_EQ(server_.add("ou=mid," + base_, {{"objectClass", "organizationalUnit"}, {"ou", "mid"}}), LDAP_SUCCESS);
+    TwoLevelSuffix twoLevels(server_, dn("checker"));
+    ASSERT_TRUE(twoLevels.ok());
+    digesttest::InternalSearchLog log(server_);
+    ASSERT_TRUE(log.ok());
+    const struct {
+        const char* what;
+        std::string dn;
+        int code;
+        int searches;
+    } cases[] = {
+        {"no entry at the top", dnOfLevels(kMaxDnLevels, "o=nowhere"), LDAP_INSUFFICIENT_ACCESS, 2},
+        {"no entry above a two-level suffix", dnOfLevels(kMaxDnLevels, twoLevels.suffix()), LDAP_NO_SUCH_OBJECT, 4},
+        {"missing entry below the suffix", dnOfLevels(kMaxDnLevels, dirtest::facts().userSuffix), LDAP_INSUFFICIENT_ACCESS,
+         3},
+        {"missing entry in the middle", dnOfLevels(kMaxDnLevels, "ou=gone,ou=mid," + base_), LDAP_NO_SUCH_OBJECT, 5},
+    };
+    for (const auto& c : cases) {
+        ExopOutcome outcome = ask("checker", request("dn=" + c.dn));
+        EXPECT_EQ(outcome.code, c.code) << c.what << ": " << describe(outcome);
+        EXPECT_EQ(log.searchesOfLastExtendedOperation(dn("checker")), c.searches) << c.what;
+    }
 }
 
 TEST_F(DigestServer, PasswordIsStoredReversibly) {

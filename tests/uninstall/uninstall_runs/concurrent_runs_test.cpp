@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "installed_root.h"
+#include "support/child_process.h"
 #include "support/file_text.h"
 
 namespace {
@@ -138,6 +144,126 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
         EXPECT_TRUE(fs::exists(runs.installed.file("web/bin/webcore.txt")));
         EXPECT_THAT(testsupport::readFile(runs.installed.file("setup/setup.inf")),
                     HasSubstr("\nComponents=   base,web,tools\n"));
+    }
+}
+
+/// Runs the shell command as the user nobody, with its arguments.
+testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", command, "sh"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testsupport::runCommand(argv);
+}
+
+// The root lies in a directory everyone may write, with the sticky bit (as /tmp). While a
+// setup waits for the lock, an uninstall removes the root and nobody puts something of its
+// own in its place: setup makes nothing there, refuses the root and installs nothing.
+TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereTheRootWas) {
+    const struct {
+        const char* name;
+        const char* command;
+        const char* theirs;  ///< the directory of nobody's, beside the root
+    } plantings[] = {
+        {"a link to a directory of its own", "mkdir \"$1\" && ln -s \"$1\" \"$2\"", "theirs"},
+        {"a directory of its own", "mkdir \"$2\"", "root"},
+    };
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        ASSERT_TRUE(keepNothing(installed));
+        ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 01777), 0);
+        ToolsProgramGate gate(installed);
+        std::unique_ptr<setupprogram::SetupProcess> uninstall = installed.startUninstall({"-s", "-force"}, "uninstall");
+        ASSERT_TRUE(gate.entered(1));
+        std::unique_ptr<setupprogram::SetupProcess> setup = installed.startSetup();
+        ASSERT_TRUE(setup->waitForError("Another installation is changing " + installed.root()));
+        // Stopped while it waits, setup goes on only once the test has let it.
+        setup->signal(SIGSTOP);
+        gate.release(1);
+        EXPECT_EQ(uninstall->finish().exitCode, 0);
+        ASSERT_FALSE(fs::exists(installed.root()));
+        std::string theirs = installed.beside(planting.theirs);
+        testsupport::ChildResult planted = asNobody(planting.command, {theirs, installed.root()});
+        ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        setup->signal(SIGCONT);
+        setupprogram::RunResult result = setup->finish();
+
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_THAT(result.out, HasSubstr("ERROR: The directory " + installed.root() +
+                                          " can be changed by users other than\n"));
+        EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_TRUE(fs::is_empty(theirs)) << testing::PrintToString(installed.entries());
+        EXPECT_EQ(timesRun(installed, "pre-base"), 0);
+    }
+}
+
+// Likewise for an uninstall that waited: nobody's link now leads to a directory shaped like
+// a server root. The records this run read are gone, and nothing of that directory is touched.
+TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAloneWhatAnotherUserPutWhereTheRootWas) {
+    TwoUninstalls runs;
+    ASSERT_TRUE(runs.start(false));
+    ASSERT_EQ(chmod(fs::path(runs.installed.root()).parent_path().c_str(), 01777), 0);
+    runs.second->signal(SIGSTOP);
+    runs.gate->release(1);
+    EXPECT_EQ(runs.first->finish().exitCode, 0);
+    ASSERT_FALSE(fs::exists(runs.installed.root()));
+    std::string theirs = runs.installed.beside("theirs");
+    testsupport::ChildResult planted =
+        asNobody("mkdir -p \"$1/setup\" && cd \"$1\" && : > .kelvora && : > setup/.lock && : > setup/setup.inf && "
+                 ": > setup/setup.log && ln -s \"$1\" \"$2\"",
+                 {theirs, runs.installed.root()});
+    ASSERT_EQ(planted.exitCode, 0) << planted.err;
+    runs.second->signal(SIGCONT);
+    setupprogram::RunResult secondRun = runs.second->finish();
+
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
+    EXPECT_THAT(secondRun.out, Not(HasSubstr("Uninstalling")));
+    for (const char* file : {".kelvora", "setup/.lock", "setup/setup.inf", "setup/setup.log"}) {
+        EXPECT_TRUE(fs::exists(theirs + "/" + file)) << file;
+    }
+}
+
+/// The regular files of the root with their identities, but for the log that every run writes.
+std::vector<std::string> filesBesidesTheLog(const InstalledRoot& installed) {
+    std::vector<std::string> files = setupprogram::fileIdentities(installed.root());
+    std::string log = installed.file("setup/setup.log ");
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const std::string& file) { return file.compare(0, log.size(), log) == 0; }),
+                files.end());
+    return files;
+}
+
+// A lock file that cannot be locked stops setup and uninstall before they change anything;
+// the run names the lock file and why.
+TEST(ConcurrentRuns, ARunThatCannotTakeTheLockChangesNothing) {
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> make;
+    } lockFiles[] = {
+        {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+        {"a symbolic link", [](const std::string& path) { return symlink("setup.inf", path.c_str()); }},
+    };
+    for (const auto& lockFile : lockFiles) {
+        SCOPED_TRACE(lockFile.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::string lock = installed.file("setup/.lock");
+        fs::remove(lock);
+        ASSERT_EQ(lockFile.make(lock), 0);
+        std::vector<std::string> before = filesBesidesTheLog(installed);
+
+        setupprogram::RunResult setup = installed.startSetup()->finish();
+        setupprogram::RunResult uninstall = installed.startUninstall({"-s", "-force"}, "uninstall")->finish();
+
+        for (const setupprogram::RunResult& run : {setup, uninstall}) {
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_THAT(run.out, HasSubstr("ERROR: Cannot lock " + lock + ": Not a regular file\n"));
+        }
+        EXPECT_THAT(setup.out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_THAT(uninstall.out, Not(HasSubstr("Uninstallation completed")));
+        EXPECT_THAT(installed.package().calls(), ElementsAre());
+        EXPECT_EQ(filesBesidesTheLog(installed), before);
     }
 }
 

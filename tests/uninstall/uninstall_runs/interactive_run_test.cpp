@@ -86,6 +86,25 @@ TEST(InteractiveRun, APackageRecordThatCannotBeRewrittenFailsTheRun) {
     EXPECT_TRUE(fs::exists(installed.file("setup/web/web.inf")));
 }
 
+// A no at the failure prompt keeps the chosen component: the run names it and fails.
+TEST(InteractiveRun, AComponentKeptAtTheFailurePromptFailsTheRun) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    installed.package().setExit("preun-tools", "3");
+    std::string program = installed.program();
+    dialogtest::PtyResult run = dialogtest::runInPty(
+        [&](dialogtest::PtyChild&) {
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        std::vector<dialogtest::PtyStep>{{"(default: all)", "2\r"}, {"Do you want to continue [n]? ", "n\r"}});
+    EXPECT_EQ(run.exitCode, 1) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("ERROR: Fixture Tools stays installed; its records are kept."));
+    EXPECT_THAT(run.terminal, testing::Not(HasSubstr("Uninstallation completed.")));
+    EXPECT_THAT(installed.package().calls(), ElementsAre("preun-tools"));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+}
+
 TEST(InteractiveRun, RefusesAComponentAnotherInstalledOneDependsOn) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");

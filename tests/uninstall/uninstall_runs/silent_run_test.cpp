@@ -433,27 +433,66 @@ TEST(SilentRun, EverySignalThatEndsTheRunRemovesTheAnswersFile) {
     }
 }
 
+const char kToolsStay[] = "ERROR: Fixture Tools stays installed; its records are kept.\n";
+const char kBaseStays[] = "ERROR: Fixture Base stays installed; its records are kept.\n";
+
 TEST(SilentRun, FailedPreUninstallProgramAsksWhetherToGoOn) {
     struct Case {
         const char* input;
         bool toolsRemoved;
     } cases[] = {{"n\n", false}, {"\n", false}, {"", false}, {"yes\n", true}};
     for (const Case& check : cases) {
+        SCOPED_TRACE(check.input);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         installed.package().setExit("preun-tools", "3");
         testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, check.input);
-        EXPECT_THAT(run.out, HasSubstr("ERROR. Failure uninstalling Fixture Tools. Do you want to continue [n]? "));
-        EXPECT_EQ(fs::exists(installed.file("tools/tool.txt")), !check.toolsRemoved) << check.input;
+        // The answer read from a file is not echoed: the question's line is ended for it.
+        EXPECT_THAT(run.out,
+                    HasSubstr("ERROR. Failure uninstalling Fixture Tools. Do you want to continue [n]? \n"));
+        EXPECT_EQ(fs::exists(installed.file("tools/tool.txt")), !check.toolsRemoved);
         std::string setupInf = testsupport::readFile(installed.file("setup/setup.inf"));
         if (check.toolsRemoved) {
+            EXPECT_EQ(run.exitCode, 0) << run.out;
+            EXPECT_THAT(run.out, HasSubstr("Uninstallation completed."));
             EXPECT_FALSE(fs::exists(installed.file("setup")));
         } else {
             // The failed component keeps its record; the others went, the base stays for it.
+            // The run names both.
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_THAT(run.out, HasSubstr(kToolsStay));
+            EXPECT_THAT(run.out, HasSubstr(kBaseStays));
+            EXPECT_THAT(run.out, Not(HasSubstr("Uninstallation completed.")));
             EXPECT_THAT(setupInf, HasSubstr(answer("Components", "base,tools"))) << setupInf;
             EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
             EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
         }
+    }
+}
+
+// A run killed once a component's files and programs went leaves its records: every later
+// run fails on the missing pre-uninstall program, keeps the component and names it.
+TEST(SilentRun, AComponentAKilledRunLeftInTheRecordsIsNamedAsStaying) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    installed.package().setExit("postun-tools", "signal-parent-KILL");
+    testsupport::ChildResult killed = installed.uninstall({"-s", "-force"});
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.out;
+    ASSERT_FALSE(fs::exists(installed.file("bin/preun-tools.sh")));
+    ASSERT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+    ASSERT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+    installed.package().setExit("postun-tools", "0");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        testsupport::ChildResult again = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(again.exitCode, 1) << again.out;
+        EXPECT_THAT(again.out, HasSubstr("ERROR. Failure uninstalling Fixture Tools."));
+        EXPECT_THAT(again.out, HasSubstr(kToolsStay));
+        EXPECT_THAT(again.out, Not(HasSubstr("Uninstallation completed.")));
+        EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")),
+                    HasSubstr(answer("Components", "base,tools")));
     }
 }
 

@@ -15,8 +15,8 @@ import java.util.List;
 /**
  * Calls the native methods as the administration server does. Each input
  * line is a method name and its arguments, separated by tabs ("<null>" for a
- * null string); each call prints its result as "=" lines after whatever the
- * library itself printed.
+ * null string, "\\uXXXX" for any UTF-16 unit); each call prints its result as
+ * "=" lines after whatever the library itself printed.
  */
 public class Driver {
     public static void main(String[] args) throws Exception {
@@ -26,13 +26,27 @@ public class Driver {
             String[] words = line.split("\t", -1);
             String[] a = new String[words.length];
             for (int i = 0; i < words.length; ++i) {
-                a[i] = words[i].equals("<null>") ? null : words[i];
+                a[i] = words[i].equals("<null>") ? null : unescaped(words[i]);
             }
             for (String result : call(a)) {
                 System.out.print("=" + result + "\n");
             }
             System.out.flush();
         }
+    }
+
+    /** The word with each "\\uXXXX" turned into that unit, so a test can pass a lone surrogate or U+0000. */
+    static String unescaped(String word) {
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < word.length(); ++i) {
+            if (word.startsWith("\\u", i) && i + 6 <= word.length()) {
+                text.append((char) Integer.parseInt(word.substring(i + 2, i + 6), 16));
+                i += 5;
+            } else {
+                text.append(word.charAt(i));
+            }
+        }
+        return text.toString();
     }
 
     static List<String> call(String[] a) throws Exception {

@@ -1,0 +1,26 @@
+// What makes a server root or a component's destination unsafe to install into as root,
+// judged before anything is made and again as its missing directories are made.
+#pragma once
+
+#include "foundation/vr_string.h"
+
+/// The first directory on the way to the server root that someone other than root and
+/// the running user could change: the root itself when it exists, then each ancestor up
+/// to "/". Such a directory is owned by another user, or writable by its group or by
+/// others, unless it is a sticky directory owned by root (as /tmp is). The root must
+/// be canonical (its links resolved), so that the directories judged are the ones used.
+/// Empty when there is none.
+VRString unsafeServerRootDirectory(const char* canonicalRoot);
+
+/// What making the missing directories of a place came to.
+struct MadeDirectories {
+    int code = 0;     ///< a makeDirectories result
+    VRString unsafe;  ///< the directory that stopped it because others could change it
+};
+
+/// Makes the missing directories of a canonical path with mode 0755, one below the other
+/// through open directories, never through a link. Every directory on the way, "/"
+/// included, is judged as it is opened, as unsafeServerRootDirectory judges it: one that
+/// another user made or replaced after that check stops the walk before anything is made
+/// below it, as does a link that appeared.
+MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
