@@ -74,6 +74,9 @@ using Typist = std::function<void(int master, const std::string& terminal, const
 
 PtyResult runSession(const std::function<int(PtyChild&)>& body, const PtyOptions& options, const Typist& type) {
     PtyResult result;
+    if (testsupport::forkRefused("runInPty", result.err)) {
+        return result;
+    }
     int err[2], ready[2], report[2];
     if (pipe2(err, O_CLOEXEC) || pipe2(ready, O_CLOEXEC) || pipe2(report, O_CLOEXEC)) {
         return result;

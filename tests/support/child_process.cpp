@@ -1,16 +1,43 @@
 #include "support/child_process.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace testsupport {
 
 namespace {
+
+// ThreadSanitizer starts a thread of its own along with the first thread of the test.
+#if defined(__SANITIZE_THREAD__)
+constexpr int RUNTIME_THREADS = 2;
+#else
+constexpr int RUNTIME_THREADS = 1;
+#endif
+
+int threadCount() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    int count = 0;
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "Threads: %d", &count) == 1) {
+            break;
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return count;
+}
 
 void drain(int outFd, int errFd, int inFd, const std::string& input, ChildResult& result) {
     size_t written = 0;
@@ -62,29 +89,36 @@ void reap(int pid, int& exitCode, int& signal, long* peakRssKb) {
     }
 }
 
-ChildResult spawn(const std::function<void()>& inChild, const std::string& input) {
+/// The three pipes of a child's standard streams; [0] reads, [1] writes.
+struct StreamPipes {
+    int in[2];
+    int out[2];
+    int err[2];
+};
+
+/// Makes the pipes, starts a child with start (its pid, or -1 with errno set), feeds
+/// it the input, collects its output and waits for it.
+ChildResult collect(const std::function<pid_t(const StreamPipes&)>& start, const std::string& input) {
     ChildResult result;
-    int out[2], err[2], in[2];
-    if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(in, O_CLOEXEC)) {
+    StreamPipes pipes;
+    if (pipe2(pipes.out, O_CLOEXEC) || pipe2(pipes.err, O_CLOEXEC) || pipe2(pipes.in, O_CLOEXEC)) {
         return result;
     }
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        // A body that reads its input to the end must not hold the writing end itself.
-        close(in[1]);
-        close(out[0]);
-        close(err[0]);
-        inChild();
-        _exit(127);
+    pid_t pid = start(pipes);
+    int startError = errno;
+    close(pipes.out[1]);
+    close(pipes.err[1]);
+    close(pipes.in[0]);
+    if (pid < 0) {
+        close(pipes.out[0]);
+        close(pipes.err[0]);
+        close(pipes.in[1]);
+        // As a shell reports a program it cannot run.
+        result.exitCode = 127;
+        result.err = std::string("cannot start the child: ") + std::strerror(startError) + "\n";
+        return result;
     }
-    close(out[1]);
-    close(err[1]);
-    close(in[0]);
-    drain(out[0], err[0], in[1], input, result);
+    drain(pipes.out[0], pipes.err[0], pipes.in[1], input, result);
     reap(pid, result.exitCode, result.signal, &result.peakRssKb);
     return result;
 }
@@ -95,22 +129,83 @@ void waitForChild(int pid, int& exitCode, int& signal) {
     reap(pid, exitCode, signal, nullptr);
 }
 
+bool forkRefused(const char* helper, std::string& err) {
+    if (threadCount() <= RUNTIME_THREADS) {
+        return false;
+    }
+    err = std::string(helper) + ": the test runs other threads; a child forked now may only exec\n";
+    std::fputs(err.c_str(), stderr);
+    return true;
+}
+
+int startCommand(const std::vector<std::string>& argv, int in, int out, int err,
+                 const std::vector<std::string>& settings) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> environment;
+    for (const std::string& setting : settings) {
+        environment.push_back(const_cast<char*>(setting.c_str()));
+    }
+    for (char** entry = environ; *entry; ++entry) {
+        const char* end = std::strchr(*entry, '=');
+        size_t nameLength = end ? static_cast<size_t>(end - *entry) + 1 : std::strlen(*entry);
+        bool replaced = false;
+        for (const std::string& setting : settings) {
+            replaced = replaced || setting.compare(0, nameLength, *entry, nameLength) == 0;
+        }
+        if (!replaced) {
+            environment.push_back(*entry);
+        }
+    }
+    environment.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return -1;
+    }
+    int status = posix_spawn_file_actions_adddup2(&actions, in, 0);
+    status = status ? status : posix_spawn_file_actions_adddup2(&actions, out, 1);
+    status = status ? status : posix_spawn_file_actions_adddup2(&actions, err, 2);
+    pid_t pid = -1;
+    status = status ? status : posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0) {
+        errno = status;
+        return -1;
+    }
+    return pid;
+}
+
 ChildResult runInChild(const std::function<int()>& body, const std::string& input) {
-    return spawn([&] {
-        int code = body();
+    ChildResult refused;
+    if (forkRefused("runInChild", refused.err)) {
+        return refused;
+    }
+    return collect([&](const StreamPipes& pipes) {
         fflush(nullptr);
-        _exit(code);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipes.in[0], 0);
+            dup2(pipes.out[1], 1);
+            dup2(pipes.err[1], 2);
+            // A body that reads its input to the end must not hold the writing end itself.
+            close(pipes.in[1]);
+            close(pipes.out[0]);
+            close(pipes.err[0]);
+            int code = body();
+            fflush(nullptr);
+            _exit(code);
+        }
+        return pid;
     }, input);
 }
 
 ChildResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
-    return spawn([&] {
-        std::vector<char*> args;
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+    return collect([&](const StreamPipes& pipes) {
+        return startCommand(argv, pipes.in[0], pipes.out[1], pipes.err[1]);
     }, input);
 }
 

@@ -19,11 +19,26 @@ struct ChildResult {
 /// exit normally) and the signal that ended it (0 when none).
 void waitForChild(int pid, int& exitCode, int& signal);
 
+/// A child forked while other threads run (a sanitizer's own aside) may do nothing but
+/// exec: an allocation or a lock there can wait for ever on a lock that another thread
+/// held at the fork. So a helper that runs test code in a child asks first: true, with
+/// the reason in err (also written to standard error), when it must not fork now.
+bool forkRefused(const char* helper, std::string& err);
+
 /// Forks, runs body in the child (its return value is the exit code) and
 /// waits. Standard input is the given text; output and errors are captured.
+/// Refuses (exit code -1, the reason in err) while other threads run.
 ChildResult runInChild(const std::function<int()>& body, const std::string& input = "");
 
-/// Runs argv[0] found on PATH with the arguments, the same way.
+/// Runs argv[0] found on PATH with the arguments, the same way; any thread may call it.
+/// A program that cannot be started ends with 127.
 ChildResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
+
+/// Starts argv[0] found on PATH with the arguments, with the descriptors as standard
+/// input, output and error, and this process's environment changed by the settings
+/// ("NAME=value"). Nothing but exec runs in the child, so any thread may call it.
+/// The child's pid, or -1 with errno set.
+int startCommand(const std::vector<std::string>& argv, int in, int out, int err,
+                 const std::vector<std::string>& settings = {});
 
 }  // namespace testsupport

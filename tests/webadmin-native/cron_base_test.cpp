@@ -123,11 +123,12 @@ TEST(CronCommand, ReadsTheUpdateOptionsBack) {
 using CronJobs = CronFixture;
 
 /// A child process that takes locks (take reports which, and leaves them open) and holds them until it is killed.
+/// While other threads run it is not started, and held() gives the reason.
 class LockHolder {
 public:
     explicit LockHolder(const std::function<std::string()>& take) {
         int report[2];
-        if (pipe(report) != 0) {
+        if (testsupport::forkRefused("LockHolder", held_) || pipe(report) != 0) {
             return;
         }
         pid_ = fork();

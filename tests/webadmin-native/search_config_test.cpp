@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <poll.h>
 #include <string>
+#include <new>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -102,34 +103,39 @@ TEST(SearchCollections, AFileThatDoesNotParseGivesNoneAndIsReported) {
 }
 
 /// A web server on 127.0.0.1 that counts the connections made to it and
-/// answers each with a small DTD.
+/// answers each with a small DTD. It serves from a process of its own, so that
+/// the test stays on one thread and may fork children that read documents.
 class CountingListener {
 public:
     CountingListener() {
         socket_ = testsupport::listenOnLoopback("counting listener", &port_);
-        thread_ = std::thread([this] { serve(); });
+        void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        connections_ = new (shared) std::atomic<int>(0);
+        server_ = fork();
+        if (server_ == 0) {
+            serve();
+        }
     }
     ~CountingListener() {
-        stop_ = true;
-        thread_.join();
+        kill(server_, SIGKILL);
+        waitpid(server_, nullptr, 0);
+        munmap(connections_, sizeof(std::atomic<int>));
         close(socket_);
     }
 
     int port() const { return port_; }
-    int connections() const { return connections_; }
+    int connections() const { return *connections_; }
 
 private:
-    void serve() {
-        while (!stop_) {
-            pollfd ready = {socket_, POLLIN, 0};
-            if (poll(&ready, 1, 50) != 1) {
-                continue;
-            }
+    /// System calls only; ends with the test.
+    [[noreturn]] void serve() {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) {
             int client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) {
                 continue;
             }
-            ++connections_;
+            ++*connections_;
             char request[4096];
             (void)!read(client, request, sizeof request);
             const char answer[] = "HTTP/1.0 200 OK\r\nContent-Type: application/xml-dtd\r\n\r\n<!ENTITY fetched 'yes'>\n";
@@ -140,9 +146,8 @@ private:
 
     int socket_ = -1;
     int port_ = 0;
-    std::atomic<int> connections_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::atomic<int>* connections_ = nullptr;
+    pid_t server_ = -1;
 };
 
 /// Copies tests/fixtures/webadmin-native/hostile-xml/<name> into servers/<name>

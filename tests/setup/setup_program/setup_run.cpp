@@ -1,7 +1,10 @@
 #include "setup_run.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -69,26 +72,23 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<st
 SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::string& program,
                            const std::vector<std::string>& arguments, const std::string& name)
     : outPath_(workspace.file(name + ".out")), errPath_(workspace.file(name + ".err")) {
-    std::string temporary = workspace.temporary();
-    std::string home = workspace.file("home");
-    pid_ = fork();
-    if (pid_ == 0) {
-        int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        setenv("TMPDIR", temporary.c_str(), 1);
-        setenv("HOME", home.c_str(), 1);
-        setenv("LDAPNOINIT", "1", 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in >= 0 && out >= 0 && err >= 0) {
+        pid_ = testsupport::startCommand(argv, in, out, err,
+                                         {"TMPDIR=" + workspace.temporary(), "HOME=" + workspace.file("home"),
+                                          "LDAPNOINIT=1"});
+    }
+    if (pid_ < 0 && err >= 0) {
+        dprintf(err, "cannot start %s: %s\n", program.c_str(), strerror(errno));
+    }
+    for (int fd : {in, out, err}) {
+        if (fd >= 0) {
+            close(fd);
         }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
     }
 }
 
@@ -108,7 +108,9 @@ bool SetupProcess::waitForError(const std::string& text) {
 }
 
 void SetupProcess::signal(int signalNumber) {
-    kill(pid_, signalNumber);
+    if (pid_ > 0) {
+        kill(pid_, signalNumber);
+    }
 }
 
 void SetupProcess::interrupt() {
@@ -116,6 +118,9 @@ void SetupProcess::interrupt() {
 }
 
 bool SetupProcess::waitForExit(int seconds) {
+    if (pid_ < 0) {
+        return true;
+    }
     for (int tenths = 0; tenths < seconds * 10; ++tenths) {
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
@@ -128,7 +133,11 @@ bool SetupProcess::waitForExit(int seconds) {
 
 RunResult SetupProcess::finish() {
     RunResult result;
-    testsupport::waitForChild(pid_, result.exitCode, result.signal);
+    if (pid_ > 0) {
+        testsupport::waitForChild(pid_, result.exitCode, result.signal);
+    } else {
+        result.exitCode = 127;  // not started, as a shell reports it
+    }
     pid_ = -1;
     result.out = testsupport::readFile(outPath_);
     result.err = testsupport::readFile(errPath_);
