@@ -130,12 +130,17 @@ void waitForChild(int pid, int& exitCode, int& signal) {
 }
 
 bool forkRefused(const char* helper, std::string& err) {
-    if (threadCount() <= RUNTIME_THREADS) {
-        return false;
+    // A thread that has ended, even one joined, leaves the kernel's count a little later.
+    constexpr int kSettleMilliseconds = 2000;
+    for (int waited = 0; threadCount() > RUNTIME_THREADS; ++waited) {
+        if (waited == kSettleMilliseconds) {
+            err = std::string(helper) + ": the test runs other threads; a child forked now may only exec\n";
+            std::fputs(err.c_str(), stderr);
+            return true;
+        }
+        usleep(1000);
     }
-    err = std::string(helper) + ": the test runs other threads; a child forked now may only exec\n";
-    std::fputs(err.c_str(), stderr);
-    return true;
+    return false;
 }
 
 int startCommand(const std::vector<std::string>& argv, int in, int out, int err,

@@ -22,7 +22,8 @@ void waitForChild(int pid, int& exitCode, int& signal);
 /// A child forked while other threads run (a sanitizer's own aside) may do nothing but
 /// exec: an allocation or a lock there can wait for ever on a lock that another thread
 /// held at the fork. So a helper that runs test code in a child asks first: true, with
-/// the reason in err (also written to standard error), when it must not fork now.
+/// the reason in err (also written to standard error), when it must not fork now, that is
+/// when other threads still run after about 2 s given to those that are ending to go.
 bool forkRefused(const char* helper, std::string& err);
 
 /// Forks, runs body in the child (its return value is the exit code) and

@@ -2,10 +2,12 @@
 // child of a process with several threads, and no test code run in one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -130,6 +132,21 @@ TEST(RunInChild, RefusesWhileAnotherThreadRuns) {
     }
     testsupport::ChildResult run = testsupport::runInChild([] { return 4; });
     EXPECT_EQ(run.exitCode, 4) << run.err;
+}
+
+// The kernel counts a thread some time after it has ended its work (and after it has been
+// joined): a thread that is still on its way out does not make the helper refuse.
+TEST(RunInChild, WaitsForAThreadThatIsEndingToGo) {
+    std::promise<void> workDone;
+    std::future<void> done = workDone.get_future();
+    std::thread([finished = std::move(workDone)]() mutable {
+        finished.set_value();
+        // The lag of a loaded machine, made long enough to be seen every time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }).detach();
+    done.wait();
+    testsupport::ChildResult run = testsupport::runInChild([] { return 5; });
+    EXPECT_EQ(run.exitCode, 5) << run.err;
 }
 
 }  // namespace
