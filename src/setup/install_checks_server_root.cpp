@@ -35,6 +35,19 @@ VRString serverRootMessage(int code, const char* path) {
     }
 }
 
+/// Why a component's destination is refused, its missing directories made as they are
+/// judged; empty when it passes.
+VRString destinationRefusal(const VRString& path, const char* nickname) {
+    MadeDirectories made = makePlace(path.data());
+    if (made.unsafe.data()) {
+        return fillMessage(getMessage("message_checkdestination1").data(), {made.unsafe.data(), nickname});
+    }
+    if (made.code != MKDIRS_DONE) {
+        return serverRootMessage(made.code, path.data());
+    }
+    return VRString();
+}
+
 }  // namespace
 
 VRString Installer::checkServerRoot(const char* typed) {
@@ -101,6 +114,7 @@ VRString Installer::checkServerRootAgain(const ServerRootLock& lock) {
 }
 
 VRString Installer::checkDestinations() {
+    judgedDestinations_.clear();
     for (int i = 0; i < flatList->count(); ++i) {
         Product* product = flatList->at(i);
         const char* given = isSelected(product) ? product->setting(answers, "Destination") : nullptr;
@@ -112,16 +126,24 @@ VRString Installer::checkDestinations() {
             return fillMessage(getMessage("message_checkdestination2").data(), nickname);
         }
         VRString path = canonicalServerRoot(given, startDir.data());
-        MadeDirectories made = makePlace(path.data());
-        if (made.unsafe.data()) {
-            return fillMessage(getMessage("message_checkdestination1").data(), {made.unsafe.data(), nickname});
+        if (VRString refusal = destinationRefusal(path, nickname); refusal.data()) {
+            return refusal;
         }
-        if (made.code != MKDIRS_DONE) {
-            return serverRootMessage(made.code, path.data());
-        }
+        judgedDestinations_.push_back({VRString(nickname), path});
         // Extraction and the records use the place as it was judged.
         if (!(path == given)) {
             answers->setSectionValue(nickname, "Destination", path);
+        }
+    }
+    return VRString();
+}
+
+VRString Installer::checkDestinationsAgain() {
+    // While this run waited for the lock, a destination may have gone and another user may
+    // have put a link in its place: the place is judged as recorded, no link resolved again.
+    for (const JudgedDestination& judged : judgedDestinations_) {
+        if (VRString refusal = destinationRefusal(judged.path, judged.nickname.data()); refusal.data()) {
+            return refusal;
         }
     }
     return VRString();

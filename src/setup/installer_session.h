@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/install_info.h"
 #include "foundation/vr_string.h"
@@ -109,6 +110,9 @@ public:
     /// as checkServerRoot judges it, then the lock. A refused root is forgotten, so that
     /// nothing, the log included, is written there.
     VRString checkServerRootAgain(const ServerRootLock& lock);
+    /// Once the run holds the server root's lock: each destination checkDestinations
+    /// accepted, judged again by the same rule in the form it recorded.
+    VRString checkDestinationsAgain();
     /// Under the server root's lock, in an interactive run: what the screens found installed
     /// is read again, and the exclusions and the comparison are made again against it.
     void readInstalledAgain();
@@ -170,7 +174,14 @@ private:
     /// lock is logged, the screen left and "ERROR: " and the message printed: -1.
     int refuseUnderLock(const VRString& message);
 
+    /// A destination that checkDestinations accepted: the component's nickname and the place.
+    struct JudgedDestination {
+        VRString nickname;
+        VRString path;
+    };
+
     std::unique_ptr<InstallInfo> ownedAnswers_;
+    std::vector<JudgedDestination> judgedDestinations_;
     std::unique_ptr<RunFiles> runFiles_;
     /// A component program failed: the run goes on, but the installation is not complete.
     bool componentFailed_ = false;

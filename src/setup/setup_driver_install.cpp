@@ -105,6 +105,9 @@ int Installer::install() {
         r = refuseUnderLock(checkServerRootAgain(*lock));
     }
     if (r == 0) {
+        r = refuseUnderLock(checkDestinationsAgain());
+    }
+    if (r == 0) {
         readInstalledAgain();
         completeSelection();
         r = checkInstalledAgain();

@@ -16,6 +16,7 @@
 #include "installed_root.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -154,6 +155,28 @@ testsupport::ChildResult asNobody(const std::string& command, const std::vector<
     return testsupport::runCommand(argv);
 }
 
+/// Starts an uninstall, held in tools' pre-uninstall program, and a setup that waits for the
+/// lock it holds; stops setup, so that it goes on only once the test has let it (SIGCONT),
+/// and lets the uninstall finish. None, after a failure, when setup was not made to wait.
+std::unique_ptr<setupprogram::SetupProcess> setupStoppedWhileAnUninstallRan(const InstalledRoot& installed) {
+    ToolsProgramGate gate(installed);
+    std::unique_ptr<setupprogram::SetupProcess> uninstall = installed.startUninstall({"-s", "-force"}, "uninstall");
+    if (!gate.entered(1)) {
+        ADD_FAILURE() << "the uninstall never reached tools' program";
+        return nullptr;
+    }
+    std::unique_ptr<setupprogram::SetupProcess> setup = installed.startSetup();
+    if (!setup->waitForError("Another installation is changing " + installed.root())) {
+        ADD_FAILURE() << "setup did not wait";
+        gate.release(1);
+        return nullptr;
+    }
+    setup->signal(SIGSTOP);
+    gate.release(1);
+    EXPECT_EQ(uninstall->finish().exitCode, 0);
+    return setup;
+}
+
 // The root lies in a directory everyone may write, with the sticky bit (as /tmp). While a
 // setup waits for the lock, an uninstall removes the root and nobody puts something of its
 // own in its place: setup makes nothing there, refuses the root and installs nothing.
@@ -172,15 +195,8 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereTheRootWas) {
         ASSERT_EQ(installed.error(), "");
         ASSERT_TRUE(keepNothing(installed));
         ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 01777), 0);
-        ToolsProgramGate gate(installed);
-        std::unique_ptr<setupprogram::SetupProcess> uninstall = installed.startUninstall({"-s", "-force"}, "uninstall");
-        ASSERT_TRUE(gate.entered(1));
-        std::unique_ptr<setupprogram::SetupProcess> setup = installed.startSetup();
-        ASSERT_TRUE(setup->waitForError("Another installation is changing " + installed.root()));
-        // Stopped while it waits, setup goes on only once the test has let it.
-        setup->signal(SIGSTOP);
-        gate.release(1);
-        EXPECT_EQ(uninstall->finish().exitCode, 0);
+        std::unique_ptr<setupprogram::SetupProcess> setup = setupStoppedWhileAnUninstallRan(installed);
+        ASSERT_TRUE(setup);
         ASSERT_FALSE(fs::exists(installed.root()));
         std::string theirs = installed.beside(planting.theirs);
         testsupport::ChildResult planted = asNobody(planting.command, {theirs, installed.root()});
@@ -193,6 +209,47 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereTheRootWas) {
                                           " can be changed by users other than\n"));
         EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
         EXPECT_TRUE(fs::is_empty(theirs)) << testing::PrintToString(installed.entries());
+        EXPECT_EQ(timesRun(installed, "pre-base"), 0);
+    }
+}
+
+// A component's destination lies in a directory everyone may write, with the sticky bit.
+// While a setup waits for the lock, the destination is removed and nobody puts something in
+// its place: setup refuses the destination and writes nothing there.
+TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereADestinationWas) {
+    const struct {
+        const char* name;
+        const char* command;
+        bool throughLink;  ///< whether what nobody put there leads to the directory "roots"
+    } plantings[] = {
+        {"a link to a directory of root's", "ln -s \"$1\" \"$2\"", true},
+        {"a directory of its own", "mkdir \"$2\"", false},
+    };
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.name);
+        testsupport::TempDir workspace;
+        std::string shared = workspace.file("shared");
+        std::string destination = shared + "/docs";
+        InstalledRoot installed(uninstalltest::RootSpelling{}, {"webdocs", destination});
+        ASSERT_EQ(installed.error(), "");
+        ASSERT_EQ(chmod(workspace.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        std::string roots = workspace.file("roots");
+        ASSERT_EQ(mkdir(roots.c_str(), 0755), 0);
+        std::unique_ptr<setupprogram::SetupProcess> setup = setupStoppedWhileAnUninstallRan(installed);
+        ASSERT_TRUE(setup);
+        fs::remove_all(destination);
+        testsupport::ChildResult planted = asNobody(planting.command, {roots, destination});
+        ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        setup->signal(SIGCONT);
+        setupprogram::RunResult result = setup->finish();
+
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_THAT(result.out,
+                    HasSubstr("ERROR: The directory " + destination + " can be changed by users other than\n"));
+        EXPECT_THAT(result.out, HasSubstr("destination for webdocs.\n"));
+        EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+        EXPECT_TRUE(fs::is_empty(planting.throughLink ? roots : destination));
         EXPECT_EQ(timesRun(installed, "pre-base"), 0);
     }
 }
