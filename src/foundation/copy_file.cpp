@@ -48,6 +48,10 @@ int copyBytes(int to, int from) {
 }  // namespace
 
 int copyFile(const char* destination, const char* source) {
+    return copyFileAt(AT_FDCWD, destination, source);
+}
+
+int copyFileAt(int directory, const char* destination, const char* source) {
     if (!destination || !source) {
         return EINVAL;
     }
@@ -61,7 +65,7 @@ int copyFile(const char* destination, const char* source) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
     mode_t permissions = status.st_mode & 0777;
-    UniqueFd to(open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));
+    UniqueFd to(openat(directory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));
     // An existing destination keeps its old bits unless they are set again,
     // before any byte of a private file lands in it.
     if (!to.valid() || fchmod(to.get(), permissions) != 0) {

@@ -8,3 +8,5 @@
 /// 0 when everything was copied, else the errno of the failing step; a partly
 /// written destination stays.
 int copyFile(const char* destination, const char* source);
+/// The same with the destination taken in the open directory (AT_FDCWD: the working directory).
+int copyFileAt(int directory, const char* destination, const char* source);

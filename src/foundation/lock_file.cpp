@@ -4,7 +4,11 @@
 #include <fcntl.h>
 
 UniqueFd openLockFile(const std::string& path, int flags, struct stat& status) {
-    UniqueFd file(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    return openLockFileAt(AT_FDCWD, path.c_str(), flags, status);
+}
+
+UniqueFd openLockFileAt(int directory, const char* name, int flags, struct stat& status) {
+    UniqueFd file(openat(directory, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!file.valid()) {
         // A link that the open does not follow, or a directory opened for writing.
         if (errno == ELOOP || errno == EISDIR) {

@@ -12,6 +12,8 @@
 /// errno set, when it cannot be opened or is no regular file (EINVAL, a link
 /// or a directory included).
 UniqueFd openLockFile(const std::string& path, int flags, struct stat& status);
+/// The same for the lock file name in the open directory (AT_FDCWD: the working directory).
+UniqueFd openLockFileAt(int directory, const char* name, int flags, struct stat& status);
 
 /// True when the path still names the file of status. Once the lock file is
 /// removed or replaced, a lock on the file opened before is shared with

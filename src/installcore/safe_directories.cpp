@@ -26,13 +26,14 @@ bool onlyOwnersCanChange(const struct stat& status) {
     return !openToOthers || rootsStickyDirectory;
 }
 
-/// How one step of a walk down a path ended.
-enum class Step { entered, failed, notDirectory, link };
+/// How one step of a walk down a path, or the walk, ended.
+enum class Step { entered, failed, notDirectory, link, unsafe };
 
-/// Opens the directory name below the directory at, making it (mode 0755) when it is missing.
-Step enterOrMake(int at, const std::string& name, UniqueFd& entered) {
+/// Opens the directory name below the directory at; with make, makes it (mode 0755) when
+/// it is missing. failed leaves errno set.
+Step enterOrMake(int at, const std::string& name, bool make, UniqueFd& entered) {
     int fd = openat(at, name.c_str(), kDirectoryFlags);
-    if (fd < 0 && errno == ENOENT) {
+    if (fd < 0 && errno == ENOENT && make) {
         if (mkdirat(at, name.c_str(), 0755) != 0 && errno != EEXIST) {
             return Step::failed;
         }
@@ -43,11 +44,49 @@ Step enterOrMake(int at, const std::string& name, UniqueFd& entered) {
         entered.reset(fd);
         return Step::entered;
     }
+    int error = errno;
     struct stat status;
     if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        errno = error;
         return Step::failed;
     }
     return S_ISLNK(status.st_mode) ? Step::link : Step::notDirectory;
+}
+
+/// Walks down a canonical path from "/", judging every directory as it is opened; with
+/// make, the missing ones are made. entered leaves the last directory in reached; link and
+/// unsafe leave the place that stopped the walk in unsafe.
+Step walkDown(const std::string& path, bool make, UniqueFd& reached, std::string& unsafe) {
+    UniqueFd current(path.empty() || path[0] != '/' ? -1 : open("/", kDirectoryFlags));
+    if (!current) {
+        errno = ENOENT;
+        return Step::failed;
+    }
+    std::string walked;
+    for (size_t start = 0;;) {
+        struct stat status;
+        if (fstat(current.get(), &status) != 0 || !onlyOwnersCanChange(status)) {
+            unsafe = walked.empty() ? "/" : walked;
+            return Step::unsafe;
+        }
+        start = path.find_first_not_of('/', start);
+        if (start == std::string::npos) {
+            reached = std::move(current);
+            return Step::entered;
+        }
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string name = path.substr(start, end - start);
+        start = end;
+        walked += "/" + name;
+        UniqueFd next;
+        Step step = enterOrMake(current.get(), name, make, next);
+        if (step != Step::entered) {
+            // A link: the judged path had none here, someone put it there since.
+            unsafe = walked;
+            return step;
+        }
+        current = std::move(next);
+    }
 }
 
 }  // namespace
@@ -71,43 +110,41 @@ VRString unsafeServerRootDirectory(const char* canonicalRoot) {
 MadeDirectories makeDirectoriesSafely(const char* canonicalPath) {
     MadeDirectories made;
     std::string path = canonicalPath ? canonicalPath : "";
-    UniqueFd current(path.empty() || path[0] != '/' ? -1 : open("/", kDirectoryFlags));
-    if (!current) {
+    UniqueFd reached;
+    std::string unsafe;
+    switch (walkDown(path, true, reached, unsafe)) {
+    case Step::entered:
+        made.code = access(path.c_str(), W_OK) == 0 ? MKDIRS_DONE : MKDIRS_NOT_WRITABLE;
+        break;
+    case Step::link:
+    case Step::unsafe:
+        made.unsafe = unsafe.c_str();
+        break;
+    case Step::notDirectory:
+        made.code = MKDIRS_NOT_A_DIRECTORY;
+        break;
+    case Step::failed:
         made.code = MKDIRS_MKDIR_FAILED;
-        return made;
+        break;
     }
-    std::string walked;
-    for (size_t start = 0;;) {
-        struct stat status;
-        if (fstat(current.get(), &status) != 0 || !onlyOwnersCanChange(status)) {
-            made.unsafe = walked.empty() ? "/" : walked.c_str();
-            return made;
-        }
-        start = path.find_first_not_of('/', start);
-        if (start == std::string::npos) {
-            break;
-        }
-        size_t end = std::min(path.find('/', start), path.size());
-        std::string name = path.substr(start, end - start);
-        start = end;
-        walked += "/" + name;
-        UniqueFd next;
-        switch (enterOrMake(current.get(), name, next)) {
-        case Step::entered:
-            current = std::move(next);
-            break;
-        case Step::link:
-            // The judged path had no link here: someone put it there since.
-            made.unsafe = walked.c_str();
-            return made;
-        case Step::notDirectory:
-            made.code = MKDIRS_NOT_A_DIRECTORY;
-            return made;
-        case Step::failed:
-            made.code = MKDIRS_MKDIR_FAILED;
-            return made;
-        }
-    }
-    made.code = access(path.c_str(), W_OK) == 0 ? MKDIRS_DONE : MKDIRS_NOT_WRITABLE;
     return made;
+}
+
+UniqueFd openDirectorySafely(const char* canonicalPath, bool make) {
+    UniqueFd reached;
+    std::string unsafe;
+    switch (walkDown(canonicalPath ? canonicalPath : "", make, reached, unsafe)) {
+    case Step::entered:
+        return reached;
+    case Step::link:
+    case Step::unsafe:
+        errno = EPERM;
+        break;
+    case Step::notDirectory:
+        errno = ENOTDIR;
+        break;
+    case Step::failed:
+        break;
+    }
+    return UniqueFd();
 }

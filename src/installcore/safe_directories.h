@@ -2,6 +2,7 @@
 // judged before anything is made and again as its missing directories are made.
 #pragma once
 
+#include "foundation/file_handles.h"
 #include "foundation/vr_string.h"
 
 /// The first directory on the way to the server root that someone other than root and
@@ -24,3 +25,9 @@ struct MadeDirectories {
 /// another user made or replaced after that check stops the walk before anything is made
 /// below it, as does a link that appeared.
 MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
+
+/// Opens (O_PATH) the directory at a canonical path by the walk of makeDirectoriesSafely,
+/// making its missing directories only with make. None, with errno set, when the walk
+/// stops: EPERM where makeDirectoriesSafely names an unsafe directory, ENOTDIR, ENOENT
+/// for a missing directory not made, or why one could not be made or opened.
+UniqueFd openDirectorySafely(const char* canonicalPath, bool make);

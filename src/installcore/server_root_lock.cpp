@@ -12,7 +12,6 @@
 #include "foundation/file_handles.h"
 #include "foundation/install_log.h"
 #include "foundation/lock_file.h"
-#include "foundation/make_directories.h"
 #include "installcore/file_names.h"
 #include "installcore/safe_directories.h"
 
@@ -94,17 +93,15 @@ std::string lockPath(const std::string& serverRoot) {
     return serverRoot + "/" + SETUP_DIR + "/" + SERVER_ROOT_LOCK_FILE;
 }
 
-/// Makes the setup directory and what is missing above it; 0 or why it could not be made.
-int makeSetupDirectory(const std::string& setupDirectory) {
-    errno = 0;
-    MadeDirectories made = makeDirectoriesSafely(setupDirectory.c_str());
-    if (made.unsafe.data()) {
-        return EPERM;
+/// Opens, or creates, the lock file in the setup directory, reached (or made, with Create)
+/// as makeDirectoriesSafely walks: a link or a directory others could change on the way
+/// fails with EPERM, so no lock file of this user's lands where another user leads it.
+UniqueFd openLockFileIn(const std::string& setupDirectory, LockDirectory directory, struct stat& status) {
+    UniqueFd reached = openDirectorySafely(setupDirectory.c_str(), directory == LockDirectory::Create);
+    if (!reached.valid()) {
+        return UniqueFd();
     }
-    if (made.code == MKDIRS_DONE) {
-        return 0;
-    }
-    return made.code == MKDIRS_NOT_A_DIRECTORY || errno == 0 ? ENOTDIR : errno;
+    return openLockFileAt(reached.get(), SERVER_ROOT_LOCK_FILE, O_RDWR | O_CREAT, status);
 }
 
 }  // namespace
@@ -119,14 +116,8 @@ ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory dire
     std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
     bool noticeGiven = false;
     for (;;) {
-        if (directory == LockDirectory::Create) {
-            if (int error = makeSetupDirectory(setupDirectory)) {
-                error_ = error;
-                return;
-            }
-        }
         struct stat status;
-        UniqueFd file = openLockFile(path_, O_RDWR | O_CREAT, status);
+        UniqueFd file = openLockFileIn(setupDirectory, directory, status);
         if (!file.valid()) {
             error_ = errno;
             return;
@@ -164,7 +155,7 @@ bool ServerRootLock::isOn(int fd) const {
 
 UniqueFd openServerRootLockFile(const std::string& serverRoot) {
     struct stat status;
-    return openLockFile(lockPath(serverRoot), O_RDWR | O_CREAT, status);
+    return openLockFileIn(serverRoot + "/" + SETUP_DIR, LockDirectory::Existing, status);
 }
 
 ServerRootLock::~ServerRootLock() {

@@ -7,9 +7,9 @@
 
 /// Whether taking the lock makes the setup directory (and the server root) when they
 /// are gone, or fails with ENOENT, so that a root another run removed stays removed.
-/// They are made as makeDirectoriesSafely makes them, so the server root must be
-/// canonical: a directory on the way that another user could change, or a link, fails
-/// the lock.
+/// Either way the setup directory is reached, and made, as makeDirectoriesSafely walks,
+/// so the server root must be canonical: a directory on the way that another user could
+/// change, or a link, fails the lock (EPERM).
 enum class LockDirectory { Create, Existing };
 
 /// Holds an exclusive lock (flock) on the lock file ".lock" in the server
@@ -50,8 +50,8 @@ using ServerRootLockNotice = void (*)(const char* serverRoot);
 /// Replaces the notice (NULL: the default, a line on standard error and in the setup log).
 void setServerRootLockNotice(ServerRootLockNotice notice);
 
-/// Opens the lock file of an existing setup directory, creating the file but not
-/// locking it. Kept open, it tells whether a lock taken later is on the same file, that
+/// Opens the lock file of an existing setup directory, reached as the lock reaches it,
+/// creating the file but not locking it. Kept open, it tells whether a lock taken later is on the same file, that
 /// is whether no run emptied the setup directory in between (the file cannot be
 /// replaced by one that takes over its identity while it is open).
 UniqueFd openServerRootLockFile(const std::string& serverRoot);

@@ -7,8 +7,10 @@
 #include "dialogs/dialog.h"
 #include "dialogs/dialog_manager.h"
 #include "foundation/copy_file.h"
+#include "foundation/file_handles.h"
 #include "foundation/install_log.h"
 #include "installcore/file_names.h"
+#include "installcore/safe_directories.h"
 
 Installer* installer = nullptr;
 
@@ -77,10 +79,14 @@ void Installer::openLog() {
 
 void Installer::closeLog() {
     setupLog(INFO, "Setup", "DONE");
-    VRString destination = setupDirectory() + "/" + INSTALL_LOG;
-    // A refused server root is no place for the log.
-    if (serverRoot.data() && logPath.data() && copyFile(destination.data(), logPath.data()) == 0) {
+    // A refused server root is no place for the log, nor one that another user has since
+    // replaced: the setup directory is reached as the lock reaches it.
+    if (!serverRoot.data() || !logPath.data()) {
+        return;
+    }
+    UniqueFd directory = openDirectorySafely(setupDirectory().data(), false);
+    if (directory.valid() && copyFileAt(directory.get(), INSTALL_LOG, logPath.data()) == 0) {
         unlink(logPath.data());
-        logPath = destination;
+        logPath = setupDirectory() + "/" + INSTALL_LOG;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dialogs/dialog.h"
@@ -18,6 +19,13 @@
 #include "uninstall/uninstall_session.h"
 
 namespace {
+
+/// True when the file is open but no longer in any directory: the run that empties a
+/// setup directory unlinks its lock file last.
+bool unlinked(const UniqueFd& file) {
+    struct stat status;
+    return file.valid() && fstat(file.get(), &status) == 0 && status.st_nlink == 0;
+}
 
 /// Bytes read for the answer to the failure prompt, with the line end and NUL.
 constexpr int kAnswerSize = 48;
@@ -50,7 +58,7 @@ std::string Uninstaller::removeSelected() {
     // No other installation changes this root until its records are cleaned up; a root
     // another run removed meanwhile is not made again.
     ServerRootLock lock(serverRoot.data(), LockDirectory::Existing);
-    if (!lock.held() && lock.error() != ENOENT) {
+    if (!lock.held() && lock.error() != ENOENT && !unlinked(recordsLockFile_)) {
         return lock.failure();
     }
     // Once another run has emptied the setup directory, what the records named is gone, and

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,40 @@ TEST_F(ServerRootRecordsTest, TheIntegratedVariantListsTheSelection) {
     installer.listSelectedComponents(installer.package(), 0);
     EXPECT_EQ(list(*installer.answers, "Components"), "base web tools");
     EXPECT_EQ(list(*installer.answers, "Components", "web"), "webcore");
+}
+
+// The run's log moves into the server root at the end, unless the root has become another
+// user's link since it was judged: nothing of root's is written where that user leads it.
+TEST_F(ServerRootRecordsTest, TheLogMovesIntoTheServerRootOnlyWhereNoOtherUserLeadsIt) {
+    const struct {
+        const char* name;
+        bool theirs;  ///< the root is a link of nobody's to a directory of nobody's
+    } roots[] = {{"a root of root's", false}, {"a link of another user's", true}};
+    for (const auto& kind : roots) {
+        SCOPED_TRACE(kind.name);
+        testsupport::TempDir place;
+        std::string serverRoot = place.file("root");
+        std::string target = kind.theirs ? place.file("theirs") : serverRoot;
+        std::string setupDirectory = target + "/setup";
+        for (const std::string& directory : {target, setupDirectory}) {
+            ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+            ASSERT_EQ(chown(directory.c_str(), kind.theirs ? 65534 : 0, kind.theirs ? 65534 : 0), 0);
+        }
+        if (kind.theirs) {
+            ASSERT_EQ(symlink(target.c_str(), serverRoot.c_str()), 0);
+            ASSERT_EQ(lchown(serverRoot.c_str(), 65534, 65534), 0);
+        }
+        std::string runLog = place.file("run.log");
+        ASSERT_TRUE(testsupport::writeFile(runLog, "the run\n"));
+        installer.serverRoot = serverRoot.c_str();
+        installer.logPath = runLog.c_str();
+
+        installer.closeLog();
+
+        EXPECT_EQ(std::filesystem::exists(setupDirectory + "/setup.log"), !kind.theirs);
+        EXPECT_EQ(std::filesystem::exists(runLog), kind.theirs);
+        EXPECT_EQ(std::string(installer.logPath.data()), kind.theirs ? runLog : serverRoot + "/setup/setup.log");
+    }
 }
 
 }  // namespace

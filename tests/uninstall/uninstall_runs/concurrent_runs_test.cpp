@@ -255,28 +255,37 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereADestinationW
 }
 
 // Likewise for an uninstall that waited: nobody's link now leads to a directory shaped like
-// a server root. The records this run read are gone, and nothing of that directory is touched.
+// a server root. The records this run read are gone, and nothing of that directory is touched:
+// no file there is rewritten, and no lock file of root's is made there.
 TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAloneWhatAnotherUserPutWhereTheRootWas) {
-    TwoUninstalls runs;
-    ASSERT_TRUE(runs.start(false));
-    ASSERT_EQ(chmod(fs::path(runs.installed.root()).parent_path().c_str(), 01777), 0);
-    runs.second->signal(SIGSTOP);
-    runs.gate->release(1);
-    EXPECT_EQ(runs.first->finish().exitCode, 0);
-    ASSERT_FALSE(fs::exists(runs.installed.root()));
-    std::string theirs = runs.installed.beside("theirs");
-    testsupport::ChildResult planted =
-        asNobody("mkdir -p \"$1/setup\" && cd \"$1\" && : > .kelvora && : > setup/.lock && : > setup/setup.inf && "
-                 ": > setup/setup.log && ln -s \"$1\" \"$2\"",
-                 {theirs, runs.installed.root()});
-    ASSERT_EQ(planted.exitCode, 0) << planted.err;
-    runs.second->signal(SIGCONT);
-    setupprogram::RunResult secondRun = runs.second->finish();
+    const struct {
+        const char* name;
+        const char* files;  ///< what nobody makes in its directory
+    } plantings[] = {
+        {"with a lock file", ": > .kelvora && : > setup/.lock && : > setup/setup.inf && : > setup/setup.log"},
+        {"without a lock file", ": > .kelvora && : > setup/setup.inf && : > setup/setup.log"},
+    };
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.name);
+        TwoUninstalls runs;
+        ASSERT_TRUE(runs.start(false));
+        ASSERT_EQ(chmod(fs::path(runs.installed.root()).parent_path().c_str(), 01777), 0);
+        runs.second->signal(SIGSTOP);
+        runs.gate->release(1);
+        EXPECT_EQ(runs.first->finish().exitCode, 0);
+        ASSERT_FALSE(fs::exists(runs.installed.root()));
+        std::string theirs = runs.installed.beside("theirs");
+        testsupport::ChildResult planted = asNobody(
+            std::string("mkdir -p \"$1/setup\" && cd \"$1\" && ") + planting.files + " && ln -s \"$1\" \"$2\"",
+            {theirs, runs.installed.root()});
+        ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        std::vector<std::string> before = setupprogram::fileIdentities(theirs);
+        runs.second->signal(SIGCONT);
+        setupprogram::RunResult secondRun = runs.second->finish();
 
-    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
-    EXPECT_THAT(secondRun.out, Not(HasSubstr("Uninstalling")));
-    for (const char* file : {".kelvora", "setup/.lock", "setup/setup.inf", "setup/setup.log"}) {
-        EXPECT_TRUE(fs::exists(theirs + "/" + file)) << file;
+        EXPECT_EQ(secondRun.exitCode, 0) << secondRun.out;
+        EXPECT_THAT(secondRun.out, Not(HasSubstr("Uninstalling")));
+        EXPECT_EQ(setupprogram::fileIdentities(theirs), before);
     }
 }
 
