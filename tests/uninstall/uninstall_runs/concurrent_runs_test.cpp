@@ -22,6 +22,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using uninstalltest::asNobody;
 using uninstalltest::InstalledRoot;
 namespace fs = std::filesystem;
 
@@ -145,13 +146,6 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
         EXPECT_THAT(testsupport::readFile(runs.installed.file("setup/setup.inf")),
                     HasSubstr("\nComponents=   base,web,tools\n"));
     }
-}
-
-/// Runs the shell command as the user nobody, with its arguments.
-testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", command, "sh"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testsupport::runCommand(argv);
 }
 
 // The root lies in a directory everyone may write, with the sticky bit (as /tmp). While a
