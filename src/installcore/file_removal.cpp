@@ -19,6 +19,7 @@
 #include "installcore/installed_tree.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
+#include "installcore/safe_directories.h"
 #include "installcore/server_root_lock.h"
 
 namespace {
@@ -54,11 +55,23 @@ std::string directoryPart(const std::string& relative) {
 
 constexpr char kOutside[] = "it lies outside the server root and the component's destination";
 constexpr char kThroughLink[] = "a directory on its way is a symbolic link";
+constexpr char kOthersCanChange[] =
+    "a directory or link on its way can be changed by users other than root and the running user";
 
 /// 1 when something is at the path.
 int stillThere(const std::string& path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0 ? 1 : 0;
+}
+
+/// How the destination is reached; logged when other users could lead it elsewhere.
+DirectoryWay wayToDestination(const char* destination) {
+    JudgedDirectory judged = judgeExistingDirectory(destination);
+    if (judged.way == DirectoryWay::unsafe) {
+        setupLog(WARN, nullptr, "Nothing below the destination %s is removed: %s can be changed by users other than "
+                 "root and the running user", destination, judged.place.data());
+    }
+    return judged.way;
 }
 
 }  // namespace
@@ -107,24 +120,32 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     }
     ParsedLog log(text);
 
-    // Only what lies inside the server root or the component's own destination goes.
+    // Only what lies inside the server root or the component's own destination goes. The
+    // destination is entered only as long as no other user can change the way to it; a
+    // missing one is not entered either, as something of another user's may appear there.
     std::vector<std::string> bases = {serverRoot};
-    if (const char* destination = get("Destination")) {
-        bases.push_back(destination);
+    std::vector<std::string> notEntered;
+    DirectoryWay destinationWay = DirectoryWay::safe;
+    if (const char* destination = get("Destination"); destination && *destination) {
+        destinationWay = wayToDestination(destination);
+        (destinationWay == DirectoryWay::safe ? bases : notEntered).push_back(destination);
     }
     std::vector<std::string> paths;
     std::vector<std::string> relatives;
     paths.reserve(log.section->valueNames.size());
     relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
+    InstalledTree untouchedTree(notEntered);
     ParallelRemoval removal(bases, log.section->valueNames.size());
     std::vector<EntryLeft> untouched;
     std::vector<std::string> outside;
     size_t inside = 0;
+    int left = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
         const std::string* base = tree.baseOf(path);
-        if (!base) {
+        const std::string* untouchedBase = base ? nullptr : untouchedTree.baseOf(path);
+        if (!base && !untouchedBase) {
             // Outside the root and the destination, or spelled otherwise: not removed from here.
             if (stillThere(path)) {
                 outside.push_back(std::move(path));
@@ -132,9 +153,18 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
             continue;
         }
         ++inside;
-        std::string relative = path.substr(base->size() + 1);
+        std::string relative = path.substr((base ? base : untouchedBase)->size() + 1);
         if (info()->listContains(PKG_KEEPFILES, relative.c_str()) ||
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
+            continue;
+        }
+        if (untouchedBase) {
+            if (stillThere(path)) {
+                ++left;
+                if (destinationWay == DirectoryWay::unsafe) {
+                    untouched.push_back({path, kOthersCanChange});
+                }
+            }
             continue;
         }
         removal.add(path);
@@ -142,7 +172,6 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
         relatives.push_back(std::move(relative));
     }
     std::vector<InstalledTree::Removal> removals = removal.finish();
-    int left = 0;
     std::vector<std::string> directories;
     std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual> remembered;
     for (size_t index = 0; index < paths.size(); ++index) {

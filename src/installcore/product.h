@@ -127,12 +127,15 @@ public:
     };
     /// Removes the files and directories of the file log that lie inside the
     /// server root or the Product's destination, but for the kept ones, never
-    /// through a symbolic link. Entries still there that removal never touches
-    /// (outside both, or below a link) are named in the setup log and added to
-    /// refused. Returns the number of entries still there that keep the file log:
-    /// those not removable, and those outside when no entry lies inside (a root
-    /// moved or copied); the file log goes only when that is 0. Without the server
-    /// root's lock nothing is removed and the file log counts as 1.
+    /// through a symbolic link. The destination is entered only when it exists and
+    /// no directory or link on its way, as recorded, can be changed by users other
+    /// than root and the running user (judgeExistingDirectory). Entries still there
+    /// that removal never touches (outside both, below a link, or below such a
+    /// destination) are named in the setup log and added to refused. Returns the
+    /// number of entries still there that keep the file log: those not removable,
+    /// those below a destination not entered, and those outside when no entry lies
+    /// inside (a root moved or copied); the file log goes only when that is 0.
+    /// Without the server root's lock nothing is removed and the file log counts as 1.
     int removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused = nullptr);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where
     /// removal does not reach it; program becomes the new path.

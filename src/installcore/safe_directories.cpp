@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,4 +149,99 @@ UniqueFd openDirectorySafely(const char* canonicalPath, bool make) {
         break;
     }
     return UniqueFd();
+}
+
+namespace {
+
+/// Links followed in one walk at most, as the kernel allows (ELOOP).
+constexpr int kMostLinks = 40;
+
+/// A directory the walk has reached, and its path with every link resolved.
+struct Reached {
+    UniqueFd fd;
+    std::string path;
+};
+
+/// Puts the components of path on top of the pending ones, its first on top.
+void pushComponents(const std::string& path, std::vector<std::string>& pending) {
+    for (size_t end = path.size(); end > 0;) {
+        size_t slash = path.rfind('/', end - 1);
+        size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (end > start) {
+            pending.push_back(path.substr(start, end - start));
+        }
+        end = slash == std::string::npos ? 0 : slash;
+    }
+}
+
+/// How the directory open as fd stands by itself.
+DirectoryWay judgeOpened(int fd) {
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        return DirectoryWay::missing;
+    }
+    return onlyOwnersCanChange(status) ? DirectoryWay::safe : DirectoryWay::unsafe;
+}
+
+}  // namespace
+
+JudgedDirectory judgeExistingDirectory(const char* path) {
+    std::string written = path ? path : "";
+    if (written.empty() || written[0] != '/') {
+        VRString current = currentDirectory();
+        if (!current.data() || !*current.data()) {
+            return {DirectoryWay::missing, VRString(written.c_str())};
+        }
+        written = std::string(current.data()) + "/" + written;
+    }
+    std::vector<std::string> pending;
+    pushComponents(written, pending);
+    std::vector<Reached> reached;
+    reached.push_back({UniqueFd(open("/", kDirectoryFlags)), "/"});
+    if (DirectoryWay way = judgeOpened(reached.back().fd.get()); way != DirectoryWay::safe) {
+        return {way, VRString("/")};
+    }
+    int links = 0;
+    while (!pending.empty()) {
+        std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (reached.size() > 1) {
+                reached.pop_back();
+            }
+            continue;
+        }
+        const Reached& parent = reached.back();
+        std::string place = (parent.path == "/" ? "" : parent.path) + "/" + name;
+        UniqueFd next(openat(parent.fd.get(), name.c_str(), kDirectoryFlags));
+        if (next) {
+            if (DirectoryWay way = judgeOpened(next.get()); way != DirectoryWay::safe) {
+                return {way, VRString(place.c_str())};
+            }
+            reached.push_back({std::move(next), place});
+            continue;
+        }
+        struct stat status;
+        if (fstatat(parent.fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode) ||
+            ++links > kMostLinks) {
+            return {DirectoryWay::missing, VRString(place.c_str())};
+        }
+        // A link's own mode says nothing: whoever owns it decides where it leads.
+        if (status.st_uid != 0 && status.st_uid != geteuid()) {
+            return {DirectoryWay::unsafe, VRString(place.c_str())};
+        }
+        char target[PATH_MAX];
+        ssize_t length = readlinkat(parent.fd.get(), name.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof target) {
+            return {DirectoryWay::missing, VRString(place.c_str())};
+        }
+        if (target[0] == '/') {
+            reached.erase(reached.begin() + 1, reached.end());
+        }
+        pushComponents(std::string(target, length), pending);
+    }
+    return {DirectoryWay::safe, VRString()};
 }

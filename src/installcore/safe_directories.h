@@ -31,3 +31,23 @@ MadeDirectories makeDirectoriesSafely(const char* canonicalPath);
 /// stops: EPERM where makeDirectoriesSafely names an unsafe directory, ENOTDIR, ENOENT
 /// for a missing directory not made, or why one could not be made or opened.
 UniqueFd openDirectorySafely(const char* canonicalPath, bool make);
+
+/// How an existing directory is reached.
+enum class DirectoryWay {
+    safe,     ///< only root and the running user can change where the path leads
+    missing,  ///< something on the way is missing, not a directory, or cannot be reached
+    unsafe,   ///< a directory or link on the way can be changed by other users
+};
+
+/// What judging a directory as its path is written came to.
+struct JudgedDirectory {
+    DirectoryWay way = DirectoryWay::missing;
+    VRString place;  ///< the directory or link that failed; empty when safe
+};
+
+/// Walks the path as written (a relative one below the current directory) from "/",
+/// one component at a time, and judges every directory it reaches, the last included,
+/// as unsafeServerRootDirectory does. A symbolic link on the way is followed only when
+/// root or the running user owns it, and then the directories its target leads through
+/// are judged too; one of another user's is unsafe.
+JudgedDirectory judgeExistingDirectory(const char* path);

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
+#include "installcore/safe_directories.h"
 #include "installed_files_fixture.h"
 
 using installed::text;
@@ -224,4 +227,39 @@ TEST(FileRemoval, RecordedNamesThatLeadOutOfTheServerRootAreRefused) {
         EXPECT_EQ(program.data(), nullptr) << outside;
     }
     EXPECT_TRUE(fileExists(setup.path("outside/program")));
+}
+
+// A destination is judged as recorded, through the links on its way, before removal enters it.
+TEST(ExistingDirectory, IsJudgedThroughEveryLinkOnItsWay) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("safe"));
+    std::filesystem::create_directories(dir.file("open/inner"));
+    ASSERT_EQ(chmod(dir.file("open").c_str(), 0775), 0);
+    std::filesystem::create_directory_symlink(dir.file("safe"), dir.file("roots"));
+    std::filesystem::create_directory_symlink("safe/../roots", dir.file("back"));
+    std::filesystem::create_directory_symlink(dir.file("safe"), dir.file("theirs"));
+    ASSERT_EQ(lchown(dir.file("theirs").c_str(), 65534, 65534), 0);
+    std::filesystem::create_directory_symlink("open/inner", dir.file("to-open"));
+    std::filesystem::create_directory_symlink("loop", dir.file("loop"));
+    const struct {
+        const char* path;
+        DirectoryWay way;
+        const char* place;  ///< the end of the place named
+    } cases[] = {
+        {"safe", DirectoryWay::safe, ""},
+        {"roots", DirectoryWay::safe, ""},
+        {"back/", DirectoryWay::safe, ""},
+        {"theirs", DirectoryWay::unsafe, "/theirs"},
+        {"open/inner", DirectoryWay::unsafe, "/open"},
+        {"to-open", DirectoryWay::unsafe, "/open"},
+        {"gone/safe", DirectoryWay::missing, "/gone"},
+        {"loop", DirectoryWay::missing, "/loop"},
+    };
+    for (const auto& c : cases) {
+        JudgedDirectory judged = judgeExistingDirectory(dir.file(c.path).c_str());
+        EXPECT_EQ(judged.way, c.way) << c.path;
+        std::string place = judged.place.data() ? judged.place.data() : "";
+        EXPECT_THAT(place, testing::EndsWith(c.place)) << c.path;
+        EXPECT_EQ(place.empty(), c.place[0] == '\0') << c.path;
+    }
 }

@@ -23,6 +23,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using uninstalltest::asNobody;
 using uninstalltest::InstalledRoot;
 namespace fs = std::filesystem;
 
@@ -146,13 +147,6 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAnInstallationMadeMeanwhile) {
         EXPECT_THAT(testsupport::readFile(runs.installed.file("setup/setup.inf")),
                     HasSubstr("\nComponents=   base,web,tools\n"));
     }
-}
-
-/// Runs the shell command as the user nobody, with its arguments.
-testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", command, "sh"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testsupport::runCommand(argv);
 }
 
 /// Starts an uninstall, held in tools' pre-uninstall program, and a setup that waits for the

@@ -1,0 +1,64 @@
+// An uninstall that finds a symbolic link where a component's destination was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include "installed_root.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using uninstalltest::InstalledRoot;
+namespace fs = std::filesystem;
+
+/// The entries of the file log of tools, relative to its destination.
+const char* const kToolsEntries[] = {"tools/", "tools/tool.txt", "bin/", "bin/post-tools.sh", "bin/preun-tools.sh",
+                                     "bin/postun-tools.sh"};
+
+// The destination of tools lies in a directory everyone may write, with the sticky bit
+// (as /tmp). Root moves it into a directory of its own, out of nobody's reach, and a link
+// to there is put where it was. Through nobody's link nothing is removed, and tools stays.
+TEST(DestinationLink, IsFollowedOnlyWhenRootOrTheRunningUserPutItThere) {
+    const struct {
+        const char* name;
+        bool byNobody;
+    } cases[] = {
+        {"nobody's link", true},
+        {"root's link", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir shared;
+        ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+        std::string destination = shared.file("tools");
+        InstalledRoot installed(uninstalltest::RootSpelling{}, {"tools", destination});
+        ASSERT_EQ(installed.error(), "");
+        std::string roots = installed.beside("roots");
+        fs::copy(destination, roots, fs::copy_options::recursive);
+        fs::remove_all(destination);
+        if (c.byNobody) {
+            testsupport::ChildResult planted = uninstalltest::asNobody("ln -s \"$1\" \"$2\"", {roots, destination});
+            ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        } else {
+            fs::create_directory_symlink(roots, destination);
+        }
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        EXPECT_EQ(run.exitCode, c.byNobody ? 1 : 0) << run.out;
+        for (const char* entry : kToolsEntries) {
+            EXPECT_EQ(fs::exists(roots + "/" + entry), c.byNobody) << entry;
+            std::string warning = "WARNING: " + destination + "/" + entry +
+                                  " of Fixture Tools was not removed: a directory or link on its way can be changed "
+                                  "by users other than root and the running user.\n";
+            EXPECT_EQ(run.out.find(warning) != std::string::npos, c.byNobody) << run.out;
+        }
+        std::string kept = "ERROR: 6 installed files of Fixture Tools could not be removed; its records are kept.\n";
+        EXPECT_EQ(run.out.find(kept) != std::string::npos, c.byNobody) << run.out;
+        EXPECT_EQ(fs::exists(installed.file("setup/tools/tools.log")), c.byNobody);
+        EXPECT_EQ(fs::exists(installed.file("setup/tools/tools.inf")), c.byNobody);
+    }
+}
+
+}  // namespace
