@@ -1,5 +1,6 @@
-// What makes a server root or a component's destination unsafe to install into as root,
-// judged before anything is made and again as its missing directories are made.
+// What makes a server root or a component's destination unsafe to install into or remove
+// from as root, judged before anything is made, again as its missing directories are made,
+// and on a recorded destination as its path leads.
 #pragma once
 
 #include "foundation/file_handles.h"
