@@ -63,6 +63,12 @@ void startNspr() {
 }
 
 constexpr const char* SHORTER_THAN_CLAIMED = "shorter than its header claims";
+constexpr const char* COUNTS_TOO_MANY = "counts more records than the writer takes";
+
+/// The most records of each kind that the statistics writer takes: it
+/// refuses a snapshot that counts more, so the reader never copies one.
+constexpr uint32_t MAX_COUNTERS = 4096;
+constexpr uint32_t MAX_THREADS = 65536;
 
 /// The bytes the header says the statistics take: itself and every record it
 /// counts, which the writer reads.
@@ -105,8 +111,8 @@ ssize_t readFromStart(int file, void* into, size_t size) {
 /// A private copy of the header and the records it counts, in memory that
 /// callers release with munmap, which the web server may truncate or rewrite
 /// the file under without harm; whatever follows the records is left unread.
-/// NULL when the file (fileSize bytes long) does not hold them, with the
-/// reason in *problem.
+/// NULL when the file (fileSize bytes long) does not hold them or they are
+/// more than the writer takes, with the reason in *problem.
 void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem) {
     stats_file_header header;
     ssize_t got = readFromStart(file, &header, sizeof header);
@@ -116,6 +122,10 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     }
     if (static_cast<size_t>(got) < sizeof header || claimedSize(header) > static_cast<uint64_t>(fileSize)) {
         *problem = SHORTER_THAN_CLAIMED;
+        return nullptr;
+    }
+    if (header.counterCount > MAX_COUNTERS || header.threadCount > MAX_THREADS) {
+        *problem = COUNTS_TOO_MANY;
         return nullptr;
     }
     *size = static_cast<size_t>(claimedSize(header));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats_header.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
@@ -14,15 +15,6 @@
 #include "webcore/stats_xml.h"
 
 namespace {
-
-/// A header that claims the counts, with nothing after it.
-std::string headerOnly(uint32_t counters, uint32_t threads) {
-    stats_file_header header{};
-    memcpy(header.magic, STATS_FILE_MAGIC, sizeof header.magic);
-    header.counterCount = counters;
-    header.threadCount = threads;
-    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
-}
 
 TEST(StatsUtil, AFileShorterThanItsHeaderClaimsIsAnErrorNotACrash) {
     testsupport::TempDir dir;
@@ -33,9 +25,9 @@ TEST(StatsUtil, AFileShorterThanItsHeaderClaimsIsAnErrorNotACrash) {
         const char* instance;
         std::string bytes;
     } cases[] = {
-        {"claims-4096-counters", headerOnly(4096, 0)},
-        {"claims-a-million-counters", headerOnly(1u << 20, 0)},
-        {"claims-one-thread", headerOnly(0, 1)},
+        {"claims-4096-counters", statsHeader(4096, 0)},
+        {"claims-a-million-counters", statsHeader(1u << 20, 0)},
+        {"claims-one-thread", statsHeader(0, 1)},
         {"magic-only", std::string(STATS_FILE_MAGIC)},
     };
     for (const auto& c : cases) {
@@ -58,7 +50,7 @@ TEST(StatsUtil, AFileShorterThanItsHeaderClaimsIsAnErrorNotACrash) {
 
 TEST(StatsUtil, TheStatisticsAreACopyOfTheRecordsThatALaterTruncationLeavesWhole) {
     testsupport::TempDir dir;
-    const std::string records = headerOnly(0, 1024) + std::string(1024 * sizeof(stats_thread), 'r');
+    const std::string records = statsHeader(0, 1024) + std::string(1024 * sizeof(stats_thread), 'r');
     ASSERT_TRUE(testsupport::writeFile(dir.file("zktstats.web1"), records + "what follows the records"));
     testsupport::ChildResult run = testsupport::runInChild([&] {
         size_t size = 0;
