@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,10 @@
 #include "webcore/pblock.h"
 #include "webcore/plist.h"
 #include "webcore/stats_xml.h"
-#include "webcore/util.h"
 
 namespace {
 
+/// Statistics paths this long or longer are refused, never cut.
 constexpr size_t STATS_PATH_SIZE = 1024;
 
 /// Owns an open NSPR file.
@@ -145,6 +146,16 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     return copy;
 }
 
+/// Opens the statistics file for reading; -1 (ENAMETOOLONG) for a path that
+/// does not fit in STATS_PATH_SIZE.
+int openStats(const std::string& path) {
+    if (path.size() >= STATS_PATH_SIZE) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 /// An existing regular file open for rewriting, never created nor reached
 /// through a final link; anything else (a FIFO no one reads) is refused
 /// before it can make the caller wait.
@@ -176,11 +187,10 @@ PRFileDesc* openForRewrite(const char* path) {
 }  // namespace
 
 void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
-    char path[STATS_PATH_SIZE];
-    INTutil_snprintf(path, sizeof path, "%s/zktstats.%s", dir, instance);
+    const std::string path = std::string(dir) + "/zktstats." + instance;
     void* snapshot = nullptr;
     const char* problem = nullptr;
-    UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd file(openStats(path));
     struct stat status;
     if (!file || fstat(file.get(), &status) != 0) {
         problem = strerror(errno);
@@ -192,7 +202,7 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
         snapshot = readSnapshot(file.get(), status.st_size, size, &problem);
     }
     if (!snapshot) {
-        fprintf(stderr, "Error accessing %s (%s)\n", path, problem);
+        fprintf(stderr, "Error accessing %s (%s)\n", path.c_str(), problem);
     }
     return snapshot;
 }
