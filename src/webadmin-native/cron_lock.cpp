@@ -38,9 +38,10 @@ std::string serverRoot() {
     return root && *root ? std::string(root) : std::string();
 }
 
-/// The lock file in the server root. Only the root's owner may open it (mode
-/// 0600), and it is never removed here: removing it would let the next editor
-/// lock a new file beside one that waits on the old.
+/// The lock file in the server root. An edit that finds none makes it, mode
+/// 0600, which root gives to the root's owner; one found there is used as it
+/// is. It is never removed here: removing it would let the next editor lock a
+/// new file beside one that waits on the old.
 constexpr char LOCK_FILE[] = "searchcron.lock";
 
 /// How long a hold waits for the lock: an editor holds it for one load and one
@@ -59,32 +60,51 @@ bool lockBy(int fd, int operation, std::chrono::steady_clock::time_point deadlin
     return true;
 }
 
-/// Gives a lock file of root's to the server root's owner, who may then edit
-/// without root; false when that fails. Only a file with no other name than
-/// this one changes owner: a hard link planted here leaves its file as it is.
-bool giveToRootOwner(int fd, const struct stat& file, const std::string& root) {
+/// Gives a lock file that root has just made to the server root's owner, who
+/// may then edit without root; false when that fails.
+bool giveToRootOwner(int fd, const std::string& root) {
     struct stat directory;
-    if (geteuid() != 0 || file.st_uid != 0 || file.st_nlink != 1 || stat(root.c_str(), &directory) != 0 ||
-        directory.st_uid == 0) {
+    if (geteuid() != 0 || stat(root.c_str(), &directory) != 0 || directory.st_uid == 0) {
         return true;
     }
     return fchown(fd, directory.st_uid, directory.st_gid) == 0;
 }
 
+/// Opens the lock file for an edit, making it when missing; made says whether
+/// this call did. A file removed between the two opens is looked for again
+/// until the deadline.
+UniqueFd openForEdit(const std::string& path, struct stat& status, bool& made,
+                     std::chrono::steady_clock::time_point deadline) {
+    do {
+        UniqueFd file = openLockFile(path, O_RDWR | O_CREAT | O_EXCL, status);
+        made = file.valid();
+        if (made || errno != EEXIST) {
+            return file;
+        }
+        file = openLockFile(path, O_RDWR, status);
+        if (file.valid() || errno != ENOENT) {
+            return file;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return UniqueFd();
+}
+
 /// The lock file of the server root locked with operation, on the file that
-/// its path still names; an edit (LOCK_EX) makes it when missing. None when
-/// it cannot be opened, is no regular file or cannot be locked within LOCK_WAIT.
+/// its path still names. None when it cannot be opened, is no regular file or
+/// cannot be locked within LOCK_WAIT.
 UniqueFd lockedFile(const std::string& root, int operation) {
     std::string path = root + "/" + LOCK_FILE;
     auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
     do {
         struct stat status;
-        UniqueFd file = openLockFile(path, operation == LOCK_EX ? O_RDWR | O_CREAT : O_RDONLY, status);
+        bool made = false;
+        UniqueFd file = operation == LOCK_EX ? openForEdit(path, status, made, deadline)
+                                             : openLockFile(path, O_RDONLY, status);
         if (!file.valid() || !lockBy(file.get(), operation, deadline)) {
             return UniqueFd();
         }
         if (pathNamesFile(path, status)) {
-            return giveToRootOwner(file.get(), status, root) ? std::move(file) : UniqueFd();
+            return !made || giveToRootOwner(file.get(), root) ? std::move(file) : UniqueFd();
         }
     } while (std::chrono::steady_clock::now() < deadline);  // closing the file let its lock go
     return UniqueFd();

@@ -1,6 +1,6 @@
 // The search cron configuration as this process holds it: one loaded copy,
 // one thread at a time, other processes kept out through a lock on the lock
-// file "searchcron.lock" in the server root, which only the root's owner may open.
+// file "searchcron.lock" in the server root.
 #pragma once
 
 /// Loads the configuration for this thread to read, or shares the copy this

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,10 @@
 #include "webcore/pblock.h"
 #include "webcore/plist.h"
 #include "webcore/stats_xml.h"
-#include "webcore/util.h"
 
 namespace {
 
+/// Statistics paths this long or longer are refused, never cut.
 constexpr size_t STATS_PATH_SIZE = 1024;
 
 /// Owns an open NSPR file.
@@ -63,6 +64,12 @@ void startNspr() {
 }
 
 constexpr const char* SHORTER_THAN_CLAIMED = "shorter than its header claims";
+constexpr const char* COUNTS_TOO_MANY = "counts more records than the writer takes";
+
+/// The most records of each kind that the statistics writer takes: it
+/// refuses a snapshot that counts more, so the reader never copies one.
+constexpr uint32_t MAX_COUNTERS = 4096;
+constexpr uint32_t MAX_THREADS = 65536;
 
 /// The bytes the header says the statistics take: itself and every record it
 /// counts, which the writer reads.
@@ -105,8 +112,8 @@ ssize_t readFromStart(int file, void* into, size_t size) {
 /// A private copy of the header and the records it counts, in memory that
 /// callers release with munmap, which the web server may truncate or rewrite
 /// the file under without harm; whatever follows the records is left unread.
-/// NULL when the file (fileSize bytes long) does not hold them, with the
-/// reason in *problem.
+/// NULL when the file (fileSize bytes long) does not hold them or they are
+/// more than the writer takes, with the reason in *problem.
 void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem) {
     stats_file_header header;
     ssize_t got = readFromStart(file, &header, sizeof header);
@@ -116,6 +123,10 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     }
     if (static_cast<size_t>(got) < sizeof header || claimedSize(header) > static_cast<uint64_t>(fileSize)) {
         *problem = SHORTER_THAN_CLAIMED;
+        return nullptr;
+    }
+    if (header.counterCount > MAX_COUNTERS || header.threadCount > MAX_THREADS) {
+        *problem = COUNTS_TOO_MANY;
         return nullptr;
     }
     *size = static_cast<size_t>(claimedSize(header));
@@ -133,6 +144,16 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     }
     mprotect(copy, *size, PROT_READ);
     return copy;
+}
+
+/// Opens the statistics file for reading; -1 (ENAMETOOLONG) for a path that
+/// does not fit in STATS_PATH_SIZE.
+int openStats(const std::string& path) {
+    if (path.size() >= STATS_PATH_SIZE) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 /// An existing regular file open for rewriting, never created nor reached
@@ -166,11 +187,10 @@ PRFileDesc* openForRewrite(const char* path) {
 }  // namespace
 
 void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
-    char path[STATS_PATH_SIZE];
-    INTutil_snprintf(path, sizeof path, "%s/zktstats.%s", dir, instance);
+    const std::string path = std::string(dir) + "/zktstats." + instance;
     void* snapshot = nullptr;
     const char* problem = nullptr;
-    UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd file(openStats(path));
     struct stat status;
     if (!file || fstat(file.get(), &status) != 0) {
         problem = strerror(errno);
@@ -182,7 +202,7 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
         snapshot = readSnapshot(file.get(), status.st_size, size, &problem);
     }
     if (!snapshot) {
-        fprintf(stderr, "Error accessing %s (%s)\n", path, problem);
+        fprintf(stderr, "Error accessing %s (%s)\n", path.c_str(), problem);
     }
     return snapshot;
 }

@@ -415,6 +415,19 @@ TEST_F(CronJobs, TheServerRootsOwnerEditsAfterRootDid) {
     EXPECT_EQ(status.st_uid, 0u);
 }
 
+TEST_F(CronJobs, AReadLeavesTheOwnerOfTheLockFileAlone) {
+    writeJobs({"docsReindex_1"});
+    ASSERT_EQ(chown(dir_.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_TRUE(testsupport::writeFile(lockPath(), "secret"));
+    ASSERT_EQ(chmod(lockPath().c_str(), 0600), 0);
+    CronBase cron;
+    EXPECT_EQ(jobNames(cron, "docs"), std::vector<std::string>{"docsReindex_1"});
+    struct stat status;
+    ASSERT_EQ(stat(lockPath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 TEST_F(CronJobs, TwoObjectsOnOneThreadShareTheConfiguration) {
     writeJobs({"docsReindex_1", "newsUpdate_2"});
     auto result = testsupport::runInChild([] {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "jvm_driver.h"
+#include "stats_header.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "webcore/stats_xml.h"
@@ -110,6 +111,47 @@ TEST_F(JniStatsFile, OnlyTheRecordsTheHeaderCountsAreRead) {
     EXPECT_NE(testsupport::readFile(dir_.file("stats.xml")).find("<counter name=\"counter4095\" value=\"4095\"/>"),
               std::string::npos);
     EXPECT_LT(run.peakRssKb * 1024, fileSize / 4);
+    expectNoJniWarnings(run);
+}
+
+TEST_F(JniStatsFile, AHeaderCountingMoreRecordsThanTheWriterTakesIsRefusedBeforeTheyAreRead) {
+    constexpr off_t sparseSize = off_t{2} << 30;
+    const struct {
+        const char* instance;
+        uint32_t counters;
+        uint32_t threads;
+        off_t size;  ///< 0: just the header and its records
+        bool accepted;
+    } files[] = {
+        {"at-the-bounds", 4096, 65536, 0, true},
+        {"one-counter-more", 4097, 0, 0, false},
+        {"one-thread-more", 0, 65537, 0, false},
+        // 1.9 GB of records that lie within the file.
+        {"sparse", 33554432, 0, sparseSize, false},
+    };
+    std::string calls;
+    std::string out;
+    std::string err;
+    for (const auto& f : files) {
+        const std::string path = dir_.file(std::string("zktstats.") + f.instance);
+        const off_t records = sizeof(stats_file_header) + off_t{f.counters} * sizeof(stats_counter) +
+                              off_t{f.threads} * sizeof(stats_thread);
+        ASSERT_TRUE(writeFile(path, statsHeader(f.counters, f.threads)));
+        ASSERT_EQ(truncate(path.c_str(), f.size ? f.size : records), 0) << path;
+        calls += xmlCall(dir_.file("stats.xml"), f.instance);
+        if (f.accepted) {
+            out += "=true\n";
+        } else {
+            out += std::string("Opening statistics file for web server instance ") + f.instance + " failed=false\n";
+            err += "Error accessing " + path + " (counts more records than the writer takes)\n";
+        }
+    }
+    ASSERT_TRUE(writeFile(dir_.file("stats.xml"), "old"));
+    JvmRun run = runJava(calls);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err);
+    EXPECT_LT(run.peakRssKb * 1024, sparseSize / 4);
     expectNoJniWarnings(run);
 }
 
