@@ -187,7 +187,7 @@ PRFileDesc* openForRewrite(const char* path) {
 }  // namespace
 
 void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
-    const std::string path = std::string(dir) + "/zktstats." + instance;
+    const std::string path = std::string(dir ? dir : "") + "/zktstats." + (instance ? instance : "");
     void* snapshot = nullptr;
     const char* problem = nullptr;
     UniqueFd file(openStats(path));
