@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/isolation.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -182,6 +184,13 @@ int startCommand(const std::vector<std::string>& argv, int in, int out, int err,
         return -1;
     }
     return pid;
+}
+
+ChildResult runAsNobody(const std::string& command, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"setpriv", "--reuid=" + std::to_string(NOBODY_UID),
+                                  "--regid=" + std::to_string(NOGROUP_GID), "--clear-groups", "sh", "-c", command, "sh"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runCommand(argv);
 }
 
 ChildResult runInChild(const std::function<int()>& body, const std::string& input) {

@@ -35,6 +35,10 @@ ChildResult runInChild(const std::function<int()>& body, const std::string& inpu
 /// A program that cannot be started ends with 127.
 ChildResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
+/// Runs the shell command as the user nobody and the group nogroup (setpriv, without
+/// supplementary groups), with the arguments as $1, $2...; any thread may call it.
+ChildResult runAsNobody(const std::string& command, const std::vector<std::string>& arguments = {});
+
 /// Starts argv[0] found on PATH with the arguments, with the descriptors as standard
 /// input, output and error, and this process's environment changed by the settings
 /// ("NAME=value"). Nothing but exec runs in the child, so any thread may call it.

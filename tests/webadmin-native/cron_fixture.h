@@ -38,15 +38,6 @@ inline std::vector<std::string> jobNames(CronBase& cron, const char* collection,
     return names;
 }
 
-/// Runs the shell command as the user nobody and the group nogroup, with the arguments as $1, $2...
-inline testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"setpriv", "--reuid=" + std::to_string(testsupport::NOBODY_UID),
-                                  "--regid=" + std::to_string(testsupport::NOGROUP_GID), "--clear-groups",
-                                  "sh", "-c", command, "sh"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testsupport::runCommand(argv);
-}
-
 class CronFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -35,7 +35,7 @@ TEST_F(JniCronLock, AnEditLocksTheFileFoundThereAndLeavesItsOwnerAndMode) {
         ASSERT_TRUE(testsupport::writeFile(file, "secret"));
         ASSERT_EQ(chown(file.c_str(), c.owner, c.owner), 0) << c.what;
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0) << c.what;
-        ASSERT_EQ(asNobody("mv \"$1\" \"$2\"", {file, lockPath()}).exitCode, 0) << c.what;
+        ASSERT_EQ(testsupport::runAsNobody("mv \"$1\" \"$2\"", {file, lockPath()}).exitCode, 0) << c.what;
         writeJobs({"docsReindex_1", "newsUpdate_2"});
 
         JvmRun run = runJava("removeCronEntries\tdocs\tweb1\n");
@@ -48,7 +48,7 @@ TEST_F(JniCronLock, AnEditLocksTheFileFoundThereAndLeavesItsOwnerAndMode) {
         EXPECT_EQ(status.st_uid, c.owner) << c.what;
         EXPECT_EQ(status.st_gid, c.owner) << c.what;
         EXPECT_EQ(status.st_mode & 07777, c.mode) << c.what;
-        EXPECT_EQ(asNobody("cat \"$1\"", {lockPath()}).out, c.nobodyReads) << c.what;
+        EXPECT_EQ(testsupport::runAsNobody("cat \"$1\"", {lockPath()}).out, c.nobodyReads) << c.what;
         expectNoJniWarnings(run);
         ASSERT_EQ(remove(lockPath().c_str()), 0) << c.what;
     }

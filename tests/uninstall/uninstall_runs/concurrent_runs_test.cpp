@@ -23,7 +23,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-using uninstalltest::asNobody;
+using testsupport::runAsNobody;
 using uninstalltest::InstalledRoot;
 namespace fs = std::filesystem;
 
@@ -193,7 +193,7 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereTheRootWas) {
         ASSERT_TRUE(setup);
         ASSERT_FALSE(fs::exists(installed.root()));
         std::string theirs = installed.beside(planting.theirs);
-        testsupport::ChildResult planted = asNobody(planting.command, {theirs, installed.root()});
+        testsupport::ChildResult planted = runAsNobody(planting.command, {theirs, installed.root()});
         ASSERT_EQ(planted.exitCode, 0) << planted.err;
         setup->signal(SIGCONT);
         setupprogram::RunResult result = setup->finish();
@@ -233,7 +233,7 @@ TEST(ConcurrentRuns, ASetupThatWaitedRefusesWhatAnotherUserPutWhereADestinationW
         std::unique_ptr<setupprogram::SetupProcess> setup = setupStoppedWhileAnUninstallRan(installed);
         ASSERT_TRUE(setup);
         fs::remove_all(destination);
-        testsupport::ChildResult planted = asNobody(planting.command, {roots, destination});
+        testsupport::ChildResult planted = runAsNobody(planting.command, {roots, destination});
         ASSERT_EQ(planted.exitCode, 0) << planted.err;
         setup->signal(SIGCONT);
         setupprogram::RunResult result = setup->finish();
@@ -269,7 +269,7 @@ TEST(ConcurrentRuns, AnUninstallThatWaitedLeavesAloneWhatAnotherUserPutWhereTheR
         EXPECT_EQ(runs.first->finish().exitCode, 0);
         ASSERT_FALSE(fs::exists(runs.installed.root()));
         std::string theirs = runs.installed.beside("theirs");
-        testsupport::ChildResult planted = asNobody(
+        testsupport::ChildResult planted = runAsNobody(
             std::string("mkdir -p \"$1/setup\" && cd \"$1\" && ") + planting.files + " && ln -s \"$1\" \"$2\"",
             {theirs, runs.installed.root()});
         ASSERT_EQ(planted.exitCode, 0) << planted.err;

@@ -39,7 +39,7 @@ TEST(DestinationLink, IsFollowedOnlyWhenRootOrTheRunningUserPutItThere) {
         fs::copy(destination, roots, fs::copy_options::recursive);
         fs::remove_all(destination);
         if (c.byNobody) {
-            testsupport::ChildResult planted = uninstalltest::asNobody("ln -s \"$1\" \"$2\"", {roots, destination});
+            testsupport::ChildResult planted = testsupport::runAsNobody("ln -s \"$1\" \"$2\"", {roots, destination});
             ASSERT_EQ(planted.exitCode, 0) << planted.err;
         } else {
             fs::create_directory_symlink(roots, destination);

@@ -182,10 +182,4 @@ std::vector<std::string> recordLines(const std::string& record, const std::strin
     return lines;
 }
 
-testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", command, "sh"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testsupport::runCommand(argv);
-}
-
 }  // namespace uninstalltest

@@ -93,7 +93,4 @@ private:
 /// The named lines ("arg=...", "cwd=...") of a program's record.
 std::vector<std::string> recordLines(const std::string& record, const std::string& prefix);
 
-/// Runs the shell command as the user nobody, with its arguments.
-testsupport::ChildResult asNobody(const std::string& command, const std::vector<std::string>& arguments);
-
 }  // namespace uninstalltest
