@@ -146,9 +146,15 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     return copy;
 }
 
-/// Opens the statistics file for reading; -1 (ENAMETOOLONG) for a path that
-/// does not fit in STATS_PATH_SIZE.
-int openStats(const std::string& path) {
+/// Opens "<dir>/zktstats.<instance>" for reading, naming it in path; -1 with
+/// errno set: EINVAL without a directory or an instance, ENAMETOOLONG for a
+/// path that does not fit in STATS_PATH_SIZE.
+int openStats(const char* dir, const char* instance, std::string& path) {
+    if (!dir || !instance) {
+        errno = EINVAL;
+        return -1;
+    }
+    path = std::string(dir) + "/zktstats." + instance;
     if (path.size() >= STATS_PATH_SIZE) {
         errno = ENAMETOOLONG;
         return -1;
@@ -187,10 +193,10 @@ PRFileDesc* openForRewrite(const char* path) {
 }  // namespace
 
 void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* size) {
-    const std::string path = std::string(dir ? dir : "") + "/zktstats." + (instance ? instance : "");
+    std::string path;
     void* snapshot = nullptr;
     const char* problem = nullptr;
-    UniqueFd file(openStats(path));
+    UniqueFd file(openStats(dir, instance, path));
     struct stat status;
     if (!file || fstat(file.get(), &status) != 0) {
         problem = strerror(errno);
