@@ -28,6 +28,7 @@ for argument in "$@"; do
 done
 {
   printf 'cwd=%s\n' "$(pwd)"
+  printf 'ignored=%s\n' "$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
   for argument in "$@"; do printf 'arg=%s\n' "$argument"; done
   if [ -n "$file" ]; then
     printf 'mode=%s\n' "$(stat -c %a "$file")"

@@ -19,7 +19,8 @@
 // Every program is the same recording shell script under its own label ("pre-base",
 // "post-webcore", "start-base", ...). When it runs it
 //   - appends its label to control/calls (the order of the runs);
-//   - writes control/<label>.record: "cwd=<working directory>", an "arg=<argument>" line
+//   - writes control/<label>.record: "cwd=<working directory>", "ignored=<the SigIgn mask
+//     of /proc/<pid>/status>", an "arg=<argument>" line
 //     per argument and, for the file after -f, "mode=<octal mode>" and its content
 //     between the lines "content<<" and ">>content";
 //   - edits that file: control/<label>.append is appended to it, control/<label>.sed is

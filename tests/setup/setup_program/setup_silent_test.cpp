@@ -19,6 +19,7 @@
 #include "support/isolation.h"
 #include "support/full_listener.h"
 #include "support/silent_listener.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -147,6 +148,33 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
 
         EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(c.logged));
     }
+}
+
+// A closed output ends no run: setup goes on to its end, records what it installed and
+// leaves no cache.
+TEST(SetupSilent, AClosedOutputEndsNoRunAndLeavesNoCache) {
+    SetupWorkspace workspace;
+    RunResult result = setupprogram::runSetupWithOutputClosed(
+        workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(workspace.leftInTemporary().empty()) << testing::PrintToString(workspace.leftInTemporary());
+    EXPECT_THAT(workspace.package().calls(), testing::Contains("post-tools"));
+    // The programs start with SIGPIPE at its default, whatever setup does with it.
+    std::string ignored = recorded(workspace.package().record("post-tools"), "ignored");
+    ASSERT_FALSE(ignored.empty());
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
+    std::string setupInf = testsupport::readFile(workspace.root() + "/setup/setup.inf");
+    for (const char* nickname : {"base", "web", "tools"}) {
+        EXPECT_THAT(setupInf, HasSubstr(nickname));
+        EXPECT_TRUE(fs::exists(workspace.root() + "/setup/" + nickname + "/" + nickname + ".inf")) << nickname;
+    }
+    EXPECT_TRUE(fs::exists(workspace.root() + "/tools/tool.txt"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/tools/tools.log"), HasSubstr("tools/tool.txt"));
+    EXPECT_TRUE(fs::exists(workspace.root() + "/web/docs/index.html"));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/setup.log"), HasSubstr("DONE"));
 }
 
 TEST(SetupSilent, ARunThatDidNotCompleteEndsWithStatus1AndIsNotReportedComplete) {
