@@ -150,6 +150,30 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
     }
 }
 
+// A misspelt component is refused by name: the run installs nothing rather than less.
+TEST(SetupSilent, AScriptNamingAComponentThePackageLacksIsRefused) {
+    const struct {
+        const char* list;
+        const char* misspelt;
+        const char* logged;
+    } cases[] = {
+        {"Components = base, web, tools", "Components = base, web, kiosks, tools",
+         "Fatal Components names kiosks, which is not a component of this package.\n"},
+        {"Components = webcore, webdocs", "Components = webcore, webdocs, webmail",
+         "Fatal Components of web names webmail, which is not a component of web.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.misspelt);
+        SetupWorkspace workspace;
+        std::string script = workspace.writeSilentScript();
+        ASSERT_TRUE(setupprogram::replaceInFile(script, c.list, c.misspelt));
+
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+        EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(c.logged));
+    }
+}
+
 // A closed output ends no run: setup goes on to its end, records what it installed and
 // leaves no cache.
 TEST(SetupSilent, AClosedOutputEndsNoRunAndLeavesNoCache) {
