@@ -174,6 +174,42 @@ TEST(SetupSilent, AScriptNamingAComponentThePackageLacksIsRefused) {
     }
 }
 
+// Another installation's directory that the script names, as it is or through nobody's link,
+// is refused, and its log stays as it was: the run's log stays in the run's own directory.
+TEST(SetupSilent, ARefusedServerRootKeepsItsLog) {
+    for (bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through nobody's link" : "as it is");
+        SetupWorkspace workspace;
+        std::string other = workspace.file("other");
+        fs::create_directories(other + "/setup");
+        testsupport::writeFile(other + "/setup/setup.log", "the other installation's log\n");
+        testsupport::writeFile(other + "/server.conf", "port=80\n");
+        std::vector<std::string> before = setupprogram::fileIdentities(other);
+        testsupport::TempDir shared;
+        ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+        std::string typed = other;
+        if (throughLink) {
+            typed = shared.file("root");
+            testsupport::ChildResult planted = testsupport::runAsNobody("ln -s \"$1\" \"$2\"", {other, typed});
+            ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        }
+
+        RunResult result = setupprogram::runSetup(
+            workspace, {"-s", "-f", workspace.writeSilentScript("", typed), "-i", workspace.package().path()});
+
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_EQ(setupprogram::fileIdentities(other), before);
+        EXPECT_EQ(testsupport::readFile(other + "/setup/setup.log"), "the other installation's log\n");
+        EXPECT_THAT(result.out, HasSubstr("See " + workspace.temporary() + "/setup."));
+        std::string log = namedLog(result);
+        EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+        if (!throughLink) {
+            EXPECT_THAT(log, HasSubstr("Fatal The directory " + other + " already exists and might contain\n"));
+        }
+        EXPECT_TRUE(workspace.package().calls().empty());
+    }
+}
+
 // A closed output ends no run: setup goes on to its end, records what it installed and
 // leaves no cache.
 TEST(SetupSilent, AClosedOutputEndsNoRunAndLeavesNoCache) {
