@@ -28,7 +28,6 @@ for argument in "$@"; do
 done
 {
   printf 'cwd=%s\n' "$(pwd)"
-  printf 'ignored=%s\n' "$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
   for argument in "$@"; do printf 'arg=%s\n' "$argument"; done
   if [ -n "$file" ]; then
     printf 'mode=%s\n' "$(stat -c %a "$file")"
@@ -36,6 +35,7 @@ done
     cat "$file"
     printf '>>content\n'
   fi
+  printf 'ignored=%s\n' "$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
 } > "$control/$label.record"
 if [ -n "$file" ]; then
   if [ -f "$control/$label.append" ]; then cat "$control/$label.append" >> "$file"; fi
