@@ -174,11 +174,20 @@ TEST(SetupSilent, AScriptNamingAComponentThePackageLacksIsRefused) {
     }
 }
 
-// Another installation's directory that the script names, as it is or through nobody's link,
+// Another installation's directory that the run names, as it is or through nobody's link,
 // is refused, and its log stays as it was: the run's log stays in the run's own directory.
 TEST(SetupSilent, ARefusedServerRootKeepsItsLog) {
-    for (bool throughLink : {false, true}) {
-        SCOPED_TRACE(throughLink ? "through nobody's link" : "as it is");
+    const struct {
+        const char* name;
+        bool throughLink;
+        bool silent;
+    } cases[] = {
+        {"as it is", false, true},
+        {"through nobody's link", true, true},
+        {"as it is, binaries only", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         SetupWorkspace workspace;
         std::string other = workspace.file("other");
         fs::create_directories(other + "/setup");
@@ -188,25 +197,34 @@ TEST(SetupSilent, ARefusedServerRootKeepsItsLog) {
         testsupport::TempDir shared;
         ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
         std::string typed = other;
-        if (throughLink) {
+        if (c.throughLink) {
             typed = shared.file("root");
             testsupport::ChildResult planted = testsupport::runAsNobody("ln -s \"$1\" \"$2\"", {other, typed});
             ASSERT_EQ(planted.exitCode, 0) << planted.err;
         }
+        std::vector<std::string> arguments{"-i", workspace.package().path()};
+        if (c.silent) {
+            arguments.insert(arguments.end(), {"-s", "-f", workspace.writeSilentScript("", typed)});
+        } else {
+            arguments.insert(arguments.end(), {"-b", typed});
+        }
 
-        RunResult result = setupprogram::runSetup(
-            workspace, {"-s", "-f", workspace.writeSilentScript("", typed), "-i", workspace.package().path()});
+        RunResult result = setupprogram::runSetup(workspace, arguments);
 
         EXPECT_EQ(result.exitCode, 1) << result.out;
         EXPECT_EQ(setupprogram::fileIdentities(other), before);
         EXPECT_EQ(testsupport::readFile(other + "/setup/setup.log"), "the other installation's log\n");
+        EXPECT_TRUE(workspace.package().calls().empty());
+        if (!c.silent) {
+            EXPECT_THAT(result.out, HasSubstr("The directory " + other + " already exists and might contain\n"));
+            continue;
+        }
         EXPECT_THAT(result.out, HasSubstr("See " + workspace.temporary() + "/setup."));
         std::string log = namedLog(result);
         EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
-        if (!throughLink) {
+        if (!c.throughLink) {
             EXPECT_THAT(log, HasSubstr("Fatal The directory " + other + " already exists and might contain\n"));
         }
-        EXPECT_TRUE(workspace.package().calls().empty());
     }
 }
 
