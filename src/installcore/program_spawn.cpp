@@ -43,6 +43,7 @@ int spawnInDirectory(const char* directory, const std::vector<std::string>& argu
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGPIPE);
     if (!settings.ready || posix_spawnattr_setsigdefault(&settings.attributes, &defaults) != 0 ||
         posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSIGDEF) != 0 ||
         (directory && posix_spawn_file_actions_addchdir_np(&settings.actions, directory) != 0)) {

@@ -18,6 +18,10 @@ void installRunInterruptHandler(void (*handler)(int)) {
     for (int signalNumber : INTERRUPT_SIGNALS) {
         sigaction(signalNumber, &action, nullptr);
     }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void writeInterruptLine(int signalNumber, const char* what) {

@@ -2,7 +2,8 @@
 #pragma once
 
 /// Makes the handler take every signal of INTERRUPT_SIGNALS (interrupt_signals.h), each
-/// blocked while it runs.
+/// blocked while it runs. SIGPIPE is ignored: an output whose reader has gone fails its
+/// writes, and the run goes on to its end.
 void installRunInterruptHandler(void (*handler)(int));
 
 /// Writes "\nInterrupt [<number>]. <what> aborts.\n" to standard output with write(2)

@@ -94,6 +94,8 @@ VRString Installer::checkServerRoot(const char* typed) {
     if (code == 0) {
         loadInstalled(path);
         excludeIncompatible();
+    } else {
+        forgetServerRoot(path);
     }
     return serverRootMessage(code, path.data());
 }

@@ -32,25 +32,56 @@ void show(const char* message) {
     fflush(stdout);
 }
 
+/// Logs that the script's list names a component that the package, or the component
+/// owning the list, does not have.
+void refuseUnknownComponent(const char* name, const char* owner) {
+    setupLog(FATAL, "Setup", "Components%s%s names %s, which is not a component of %s.", owner ? " of " : "",
+             owner ? owner : "", name, owner ? owner : "this package");
+}
+
 /// Selects the listed sub-components of the component from the script's section of its
-/// NickName; a section without a list unselects the component.
-void selectSubcomponents(Product* component, InstallInfo* answers) {
+/// NickName; a section without a list unselects the component. False after a listed name
+/// that is no sub-component of it was logged.
+bool selectSubcomponents(Product* component, InstallInfo* answers) {
     const char* nickname = component->get(PKG_NICKNAME);
     std::unique_ptr<InstallInfo> section(answers->section(nickname));
     if (component->childCount() == 0 || !section) {
-        return;
+        return true;
     }
     if (section->listSize(SERVER_LIST) <= 0) {
         setupLog(WARN, "Setup", "No selected module for %s", nickname);
         setupLog(WARN, "Setup", "Skip %s", nickname);
         component->selected = 0;
-        return;
+        return true;
     }
     for (int i = 0; i < section->listSize(SERVER_LIST); ++i) {
-        if (Product* sub = component->findChild(section->listItem(SERVER_LIST, i))) {
-            sub->selected = 1;
+        const char* name = section->listItem(SERVER_LIST, i);
+        Product* sub = component->findChild(name);
+        if (!sub) {
+            refuseUnknownComponent(name, nickname);
+            return false;
+        }
+        sub->selected = 1;
+    }
+    return true;
+}
+
+/// Selects the script's components and their listed sub-components. False after a listed
+/// name that the package does not have was logged: nothing of such a script is installed.
+bool selectListedComponents(Product* package, InstallInfo* answers) {
+    for (int i = 0; i < answers->listSize(SERVER_LIST); ++i) {
+        const char* name = answers->listItem(SERVER_LIST, i);
+        Product* component = package->findChild(name);
+        if (!component) {
+            refuseUnknownComponent(name, nullptr);
+            return false;
+        }
+        component->selected = 1;
+        if (!selectSubcomponents(component, answers)) {
+            return false;
         }
     }
+    return true;
 }
 
 /// The script's value of the key; NULL after logging that it is missing.
@@ -105,11 +136,8 @@ int Installer::checkSilentAnswers() {
     if (r == -1) {
         return -1;
     }
-    for (int i = 0; i < answers->listSize(SERVER_LIST); ++i) {
-        if (Product* component = package()->findChild(answers->listItem(SERVER_LIST, i))) {
-            component->selected = 1;
-            selectSubcomponents(component, answers);
-        }
+    if (!selectListedComponents(package(), answers)) {
+        return -1;
     }
     VRString message = checkOverwrite(package()->children());
     if (!message.data()) {

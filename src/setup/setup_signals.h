@@ -6,5 +6,5 @@
 /// process with 2; async-signal-safe. Also the handler the extraction hands signals to.
 void signalHandler(int signalNumber);
 /// Installs signalHandler for SIGINT, SIGTERM, SIGHUP and SIGQUIT and hands it, with the
-/// screen's end, to the extraction.
+/// screen's end, to the extraction; SIGPIPE is ignored (installRunInterruptHandler).
 void installSignalHandlers();

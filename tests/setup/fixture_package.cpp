@@ -35,6 +35,7 @@ done
     cat "$file"
     printf '>>content\n'
   fi
+  printf 'ignored=%s\n' "$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
 } > "$control/$label.record"
 if [ -n "$file" ]; then
   if [ -f "$control/$label.append" ]; then cat "$control/$label.append" >> "$file"; fi

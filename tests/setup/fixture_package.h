@@ -20,8 +20,8 @@
 // "post-webcore", "start-base", ...). When it runs it
 //   - appends its label to control/calls (the order of the runs);
 //   - writes control/<label>.record: "cwd=<working directory>", an "arg=<argument>" line
-//     per argument and, for the file after -f, "mode=<octal mode>" and its content
-//     between the lines "content<<" and ">>content";
+//     per argument, for the file after -f, "mode=<octal mode>" and its content between
+//     the lines "content<<" and ">>content", and last "ignored=<its SigIgn mask>";
 //   - edits that file: control/<label>.append is appended to it, control/<label>.sed is
 //     applied to it with `sed -i -f`, then control/<label>.sh runs with its path as $1;
 //   - exits with the code in control/<label>.exit, else in the environment variable

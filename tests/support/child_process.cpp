@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,12 +100,18 @@ struct StreamPipes {
 };
 
 /// Makes the pipes, starts a child with start (its pid, or -1 with errno set), feeds
-/// it the input, collects its output and waits for it.
-ChildResult collect(const std::function<pid_t(const StreamPipes&)>& start, const std::string& input) {
+/// it the input, collects its output and waits for it. With outputClosed the reading end
+/// of the output pipe is closed before the child starts.
+ChildResult collect(const std::function<pid_t(const StreamPipes&)>& start, const std::string& input,
+                    bool outputClosed = false) {
     ChildResult result;
     StreamPipes pipes;
     if (pipe2(pipes.out, O_CLOEXEC) || pipe2(pipes.err, O_CLOEXEC) || pipe2(pipes.in, O_CLOEXEC)) {
         return result;
+    }
+    if (outputClosed) {
+        close(pipes.out[0]);
+        pipes.out[0] = -1;
     }
     pid_t pid = start(pipes);
     int startError = errno;
@@ -112,7 +119,9 @@ ChildResult collect(const std::function<pid_t(const StreamPipes&)>& start, const
     close(pipes.err[1]);
     close(pipes.in[0]);
     if (pid < 0) {
-        close(pipes.out[0]);
+        if (pipes.out[0] >= 0) {
+            close(pipes.out[0]);
+        }
         close(pipes.err[0]);
         close(pipes.in[1]);
         // As a shell reports a program it cannot run.
@@ -173,11 +182,24 @@ int startCommand(const std::vector<std::string>& argv, int in, int out, int err,
     if (posix_spawn_file_actions_init(&actions) != 0) {
         return -1;
     }
-    int status = posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    // As a shell starts a program: a write to a pipe whose reader has gone ends it, whatever
+    // the test runner did with SIGPIPE.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    int status = posix_spawnattr_setsigdefault(&attributes, &defaults);
+    status = status ? status : posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    status = status ? status : posix_spawn_file_actions_adddup2(&actions, in, 0);
     status = status ? status : posix_spawn_file_actions_adddup2(&actions, out, 1);
     status = status ? status : posix_spawn_file_actions_adddup2(&actions, err, 2);
     pid_t pid = -1;
-    status = status ? status : posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment.data());
+    status = status ? status : posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environment.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) {
         errno = status;
@@ -221,6 +243,12 @@ ChildResult runCommand(const std::vector<std::string>& argv, const std::string& 
     return collect([&](const StreamPipes& pipes) {
         return startCommand(argv, pipes.in[0], pipes.out[1], pipes.err[1]);
     }, input);
+}
+
+ChildResult runWithOutputClosed(const std::vector<std::string>& argv, const std::vector<std::string>& settings) {
+    return collect([&](const StreamPipes& pipes) {
+        return startCommand(argv, pipes.in[0], pipes.out[1], pipes.err[1], settings);
+    }, "", true);
 }
 
 }  // namespace testsupport

@@ -35,13 +35,19 @@ ChildResult runInChild(const std::function<int()>& body, const std::string& inpu
 /// A program that cannot be started ends with 127.
 ChildResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
+/// Runs argv[0] found on PATH with the arguments as runCommand does, with standard output
+/// a pipe whose reader has gone before the child starts (as in "program | head -c 0"), and
+/// this process's environment changed by the settings ("NAME=value"); out stays empty.
+ChildResult runWithOutputClosed(const std::vector<std::string>& argv, const std::vector<std::string>& settings = {});
+
 /// Runs the shell command as the user nobody and the group nogroup (setpriv, without
 /// supplementary groups), with the arguments as $1, $2...; any thread may call it.
 ChildResult runAsNobody(const std::string& command, const std::vector<std::string>& arguments = {});
 
 /// Starts argv[0] found on PATH with the arguments, with the descriptors as standard
 /// input, output and error, and this process's environment changed by the settings
-/// ("NAME=value"). Nothing but exec runs in the child, so any thread may call it.
+/// ("NAME=value"), and SIGPIPE at its default. Nothing but exec runs in the child, so any
+/// thread may call it.
 /// The child's pid, or -1 with errno set.
 int startCommand(const std::vector<std::string>& argv, int in, int out, int err,
                  const std::vector<std::string>& settings = {});

@@ -66,6 +66,15 @@ std::string SetupWorkspace::writeSilentScript(const std::string& extraGeneral, c
     return path;
 }
 
+namespace {
+
+/// The environment settings of every run in the workspace.
+std::vector<std::string> runSettings(const SetupWorkspace& workspace) {
+    return {"TMPDIR=" + workspace.temporary(), "HOME=" + workspace.file("home"), "LDAPNOINIT=1"};
+}
+
+}  // namespace
+
 SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::vector<std::string>& arguments)
     : SetupProcess(workspace, SETUP_PROGRAM, arguments) {}
 
@@ -78,9 +87,7 @@ SetupProcess::SetupProcess(const SetupWorkspace& workspace, const std::string& p
     int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (in >= 0 && out >= 0 && err >= 0) {
-        pid_ = testsupport::startCommand(argv, in, out, err,
-                                         {"TMPDIR=" + workspace.temporary(), "HOME=" + workspace.file("home"),
-                                          "LDAPNOINIT=1"});
+        pid_ = testsupport::startCommand(argv, in, out, err, runSettings(workspace));
     }
     if (pid_ < 0 && err >= 0) {
         dprintf(err, "cannot start %s: %s\n", program.c_str(), strerror(errno));
@@ -156,6 +163,13 @@ bool replaceInFile(const std::string& path, const std::string& from, const std::
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {
     return SetupProcess(workspace, arguments).finish();
+}
+
+RunResult runSetupWithOutputClosed(const SetupWorkspace& workspace, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{SETUP_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testsupport::ChildResult run = testsupport::runWithOutputClosed(argv, runSettings(workspace));
+    return {run.exitCode, run.signal, run.out, run.err};
 }
 
 const char* setupProgram() {

@@ -77,6 +77,8 @@ private:
 };
 
 RunResult runSetup(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
+/// runSetup with standard output a pipe whose reader has gone before setup starts.
+RunResult runSetupWithOutputClosed(const SetupWorkspace& workspace, const std::vector<std::string>& arguments);
 
 /// The built setup program: argv[0] of every run.
 const char* setupProgram();

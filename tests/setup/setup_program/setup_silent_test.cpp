@@ -19,6 +19,7 @@
 #include "support/isolation.h"
 #include "support/full_listener.h"
 #include "support/silent_listener.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -147,6 +148,111 @@ TEST(SetupSilent, ARefusedScriptRunsNothingAndIsNotReportedComplete) {
 
         EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(c.logged));
     }
+}
+
+// A misspelt component is refused by name: the run installs nothing rather than less.
+TEST(SetupSilent, AScriptNamingAComponentThePackageLacksIsRefused) {
+    const struct {
+        const char* list;
+        const char* misspelt;
+        const char* logged;
+    } cases[] = {
+        {"Components = base, web, tools", "Components = base, web, kiosks, tools",
+         "Fatal Components names kiosks, which is not a component of this package.\n"},
+        {"Components = webcore, webdocs", "Components = webcore, webdocs, webmail",
+         "Fatal Components of web names webmail, which is not a component of web.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.misspelt);
+        SetupWorkspace workspace;
+        std::string script = workspace.writeSilentScript();
+        ASSERT_TRUE(setupprogram::replaceInFile(script, c.list, c.misspelt));
+
+        RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+        EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(c.logged));
+    }
+}
+
+// Another installation's directory that the run names, as it is or through nobody's link,
+// is refused, and its log stays as it was: the run's log stays in the run's own directory.
+TEST(SetupSilent, ARefusedServerRootKeepsItsLog) {
+    const struct {
+        const char* name;
+        bool throughLink;
+        bool silent;
+    } cases[] = {
+        {"as it is", false, true},
+        {"through nobody's link", true, true},
+        {"as it is, binaries only", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorkspace workspace;
+        std::string other = workspace.file("other");
+        fs::create_directories(other + "/setup");
+        testsupport::writeFile(other + "/setup/setup.log", "the other installation's log\n");
+        testsupport::writeFile(other + "/server.conf", "port=80\n");
+        std::vector<std::string> before = setupprogram::fileIdentities(other);
+        testsupport::TempDir shared;
+        ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+        std::string typed = other;
+        if (c.throughLink) {
+            typed = shared.file("root");
+            testsupport::ChildResult planted = testsupport::runAsNobody("ln -s \"$1\" \"$2\"", {other, typed});
+            ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        }
+        std::vector<std::string> arguments{"-i", workspace.package().path()};
+        if (c.silent) {
+            arguments.insert(arguments.end(), {"-s", "-f", workspace.writeSilentScript("", typed)});
+        } else {
+            arguments.insert(arguments.end(), {"-b", typed});
+        }
+
+        RunResult result = setupprogram::runSetup(workspace, arguments);
+
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_EQ(setupprogram::fileIdentities(other), before);
+        EXPECT_EQ(testsupport::readFile(other + "/setup/setup.log"), "the other installation's log\n");
+        EXPECT_TRUE(workspace.package().calls().empty());
+        if (!c.silent) {
+            EXPECT_THAT(result.out, HasSubstr("The directory " + other + " already exists and might contain\n"));
+            continue;
+        }
+        EXPECT_THAT(result.out, HasSubstr("See " + workspace.temporary() + "/setup."));
+        std::string log = namedLog(result);
+        EXPECT_THAT(log, HasSubstr("Fatal Can't initialize installation!"));
+        if (!c.throughLink) {
+            EXPECT_THAT(log, HasSubstr("Fatal The directory " + other + " already exists and might contain\n"));
+        }
+    }
+}
+
+// A closed output ends no run: setup goes on to its end, records what it installed and
+// leaves no cache.
+TEST(SetupSilent, AClosedOutputEndsNoRunAndLeavesNoCache) {
+    SetupWorkspace workspace;
+    RunResult result = setupprogram::runSetupWithOutputClosed(
+        workspace, {"-s", "-f", workspace.writeSilentScript(), "-i", workspace.package().path()});
+
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(workspace.leftInTemporary().empty()) << testing::PrintToString(workspace.leftInTemporary());
+    EXPECT_THAT(workspace.package().calls(), testing::Contains("post-tools"));
+    // The programs start with SIGPIPE at its default, whatever setup does with it.
+    std::string ignored = recorded(workspace.package().record("post-tools"), "ignored");
+    ASSERT_FALSE(ignored.empty());
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
+    std::string setupInf = testsupport::readFile(workspace.root() + "/setup/setup.inf");
+    for (const char* nickname : {"base", "web", "tools"}) {
+        EXPECT_THAT(setupInf, HasSubstr(nickname));
+        EXPECT_TRUE(fs::exists(workspace.root() + "/setup/" + nickname + "/" + nickname + ".inf")) << nickname;
+    }
+    EXPECT_TRUE(fs::exists(workspace.root() + "/tools/tool.txt"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/tools/tools.log"), HasSubstr("tools/tool.txt"));
+    EXPECT_TRUE(fs::exists(workspace.root() + "/web/docs/index.html"));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/install.inf"));
+    EXPECT_THAT(testsupport::readFile(workspace.root() + "/setup/setup.log"), HasSubstr("DONE"));
 }
 
 TEST(SetupSilent, ARunThatDidNotCompleteEndsWithStatus1AndIsNotReportedComplete) {

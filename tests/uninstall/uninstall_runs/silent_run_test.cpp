@@ -99,6 +99,20 @@ TEST(SilentRun, RemovesEveryComponentInReverseOrderWithTheAnswersFile) {
     EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
 }
 
+// A closed output ends no run: uninstall goes on to its end and leaves no answers file.
+TEST(SilentRun, AClosedOutputEndsNoRunAndLeavesNoAnswersFile) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    testsupport::ChildResult run = testsupport::runWithOutputClosed({installed.program(), "-s", "-force"});
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected(std::begin(kRemovalOrder), std::end(kRemovalOrder));
+    EXPECT_EQ(installed.package().calls(), expected);
+    EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+    EXPECT_TRUE(fs::is_empty(installed.temporaryDirectory()));
+}
+
 // Without kept files an install-uninstall cycle leaves nothing behind: the server root goes.
 TEST(SilentRun, InstallUninstallCycleLeavesNothingBehind) {
     InstalledRoot installed;
