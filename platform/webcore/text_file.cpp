@@ -25,13 +25,28 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+/// Closes fd and fails with errno set to error.
+ReadResult failClosing(int fd, int error) {
+    close(fd);
+    errno = error;
+    return ReadResult::Failed;
+}
+
 }  // namespace
 
 ReadResult readTextFile(const std::string& path, std::string& text) {
     text.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO with no writer would hold the reader up for good.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        return failClosing(fd, errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return failClosing(fd, EINVAL);
     }
     char buffer[8192];
     ssize_t n;
@@ -40,10 +55,7 @@ ReadResult readTextFile(const std::string& path, std::string& text) {
             if (errno == EINTR) {
                 continue;
             }
-            int saved = errno;
-            close(fd);
-            errno = saved;
-            return ReadResult::Failed;
+            return failClosing(fd, errno);
         }
         text.append(buffer, static_cast<size_t>(n));
     }

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "foundation/file_handles.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
 constexpr int ENCODING_PAIRS = 140;
 constexpr size_t LINE_SIZE = 1024;
 constexpr size_t PATH_SIZE = 1024;
+/// Far above any real encodings file; a larger one is not read.
+constexpr size_t ENCODINGS_FILE_LIMIT = size_t(1) << 20;
 constexpr char ENCODINGS_DIR[] = "bin/https/httpadmin";
 
 bool isWhite(char c) {
@@ -124,7 +127,10 @@ Encodings* get_supported_encodings() {
     int lines = 0;
     if (root) {
         std::string path = std::string(root) + "/" + ENCODINGS_DIR + ENCODINGS_FILE;
-        UniqueFile file(path.size() < PATH_SIZE ? fopen(path.c_str(), "r") : nullptr);
+        // The server root's owner may put a FIFO or a device there: only a regular file is read.
+        std::string text;
+        bool read = path.size() < PATH_SIZE && readRegularFile(path.c_str(), ENCODINGS_FILE_LIMIT, &text).empty();
+        UniqueFile file(read && !text.empty() ? fmemopen(text.data(), text.size(), "r") : nullptr);
         if (file.get()) {
             lines = readEncodings(file.get(), *encodings);
         }

@@ -27,8 +27,9 @@ inline constexpr char ENCODINGS_FILE[] = "/html/encodings.properties";
 inline constexpr char DEFAULT_ENCODING[] = "ISO-8859-1";
 
 /// The encodings of the server root's file, or the one default pair when the
-/// file cannot be read or is empty. Never NULL (the caller deletes it), but
-/// for memory that ran out.
+/// file cannot be read, is empty, is no regular file (a FIFO is not waited on)
+/// or is larger than 1 MB. Never NULL (the caller deletes it), but for memory
+/// that ran out.
 Encodings* get_supported_encodings();
 /// Adds one pair per key line of the stream; the number of lines read.
 int readEncodings(FILE* stream, Encodings& encodings);

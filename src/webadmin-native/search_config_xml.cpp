@@ -15,6 +15,7 @@
 
 #include "adminserv/report_error.h"
 #include "adminserv/server_xml.h"
+#include "foundation/regular_file.h"
 #include "webadmin-native/limited_memory_manager.h"
 #include "webadmin-native/server_xml_parser.h"
 
@@ -28,6 +29,9 @@ constexpr int XML_PATH_SIZE = 1024;
 /// DTD, the tree and every entity expansion. A server configuration of 20000
 /// small virtual servers (2.8 MB) takes 50 MB.
 constexpr size_t DOCUMENT_MEMORY_LIMIT = size_t(64) << 20;
+/// The document is read whole before it is parsed; a larger one would not fit
+/// in what the library may take for it.
+constexpr size_t DOCUMENT_SIZE_LIMIT = DOCUMENT_MEMORY_LIMIT;
 
 /// Element and attribute names are ASCII.
 std::u16string xmlName(const char* name) {
@@ -103,25 +107,21 @@ public:
     const DOMDocument* document() const { return parser_ ? parser_->getDocument() : nullptr; }
 
 private:
-    /// The first problem of the parse; "" when there was none.
-    std::string parse(const char* path, const std::string* text);
+    /// The first problem of parsing text as the file at path's; "" when there was none.
+    std::string parse(const char* path, const std::string& text);
 
     XmlPlatform platform_;  // first in, last out: the parser needs the library
     srchutil::LimitedMemoryManager memory_{DOCUMENT_MEMORY_LIMIT};
     std::unique_ptr<srchutil::ServerXmlParser> parser_;
 };
 
-std::string ServerXmlDocument::parse(const char* path, const std::string* text) {
+std::string ServerXmlDocument::parse(const char* path, const std::string& text) {
     FatalErrorKeeper errors;
     std::string problem;
     try {
         parser_ = std::make_unique<srchutil::ServerXmlParser>(path, &memory_);
         parser_->setErrorHandler(&errors);
-        if (text) {
-            parser_->parse(MemBufInputSource(reinterpret_cast<const XMLByte*>(text->data()), text->size(), path));
-        } else {
-            parser_->parse(path);
-        }
+        parser_->parse(MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size(), path));
         problem = !parser_->problem().empty() ? parser_->problem() : errors.first();
     } catch (const XMLException& error) {
         problem = utf8(error.getMessage());
@@ -149,7 +149,17 @@ std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* pat
         report_error(SYSTEM_ERROR, WHERE, "Error initializing XMLPlatformUtils");
         return nullptr;
     }
-    std::string problem = loaded->parse(path, text);
+    std::string read;
+    if (!text) {
+        // The servers' user may put a FIFO or a device there: only a regular file is read.
+        std::string unread = readRegularFile(path, DOCUMENT_SIZE_LIMIT, &read);
+        if (!unread.empty()) {
+            report_error(SYSTEM_ERROR, WHERE, ("Error parsing " + unread).c_str());
+            return nullptr;
+        }
+        text = &read;
+    }
+    std::string problem = loaded->parse(path, *text);
     if (problem.empty() && !loaded->document()) {
         problem = "no document";
     }

@@ -29,10 +29,11 @@ private:
 /// The VS element with id $VS_ID among the direct children of the first
 /// VSCLASS element with id $CLASS_NAME in the XML configuration of the
 /// instance $SERVER_NAMES; a null node when any of it is missing or the file
-/// does not parse (reported on standard error). Of what lies outside the
-/// file only a DTD that it names by a plain file name beside it is read;
-/// entity expansion is limited; a file that would take the XML library more
-/// than 64 MB is refused.
+/// does not parse (reported on standard error). Only a regular file is read,
+/// so a FIFO or a device there is refused without waiting on it. Of what lies
+/// outside the file only a DTD that it names by a plain file name beside it
+/// is read; entity expansion is limited; a file larger than 64 MB, or one that
+/// would take the XML library more than 64 MB, is refused.
 DOM_Node getVSNode();
 
 namespace srchutil {

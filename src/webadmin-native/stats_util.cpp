@@ -252,7 +252,6 @@ int StatsUtil::writeStatsDtd(const char* path) {
     if (!file.get()) {
         return 0;
     }
-    // What the writer returns says nothing of success.
-    write_stats_dtd(file.get());
-    return file.truncateHere() ? 1 : 0;
+    int written = write_stats_dtd(file.get());
+    return written >= 0 && file.truncateHere() ? 1 : 0;
 }

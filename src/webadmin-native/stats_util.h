@@ -15,7 +15,7 @@ public:
     /// or its header counts more than the writer takes.
     void* openZKTStats(const char* dir, const char* instance, size_t* size);
     /// Rewrites the existing regular file at path (not through a final link)
-    /// with the DTD; 1 or 0.
+    /// with the DTD; 1, or 0 when it cannot be opened or written.
     int writeStatsDtd(const char* path);
     /// Rewrites the existing regular file at xmlPath (not through a final
     /// link) with the instance's statistics as XML naming the dtd; 1 or 0.

@@ -215,6 +215,10 @@ ChildResult runAsNobody(const std::string& command, const std::vector<std::strin
     return runCommand(argv);
 }
 
+bool makeFifoAsNobody(const std::string& path) {
+    return runAsNobody("mkdir -p \"$(dirname \"$1\")\" && mkfifo \"$1\"", {path}).exitCode == 0;
+}
+
 ChildResult runInChild(const std::function<int()>& body, const std::string& input) {
     ChildResult refused;
     if (forkRefused("runInChild", refused.err)) {

@@ -44,6 +44,9 @@ ChildResult runWithOutputClosed(const std::vector<std::string>& argv, const std:
 /// supplementary groups), with the arguments as $1, $2...; any thread may call it.
 ChildResult runAsNobody(const std::string& command, const std::vector<std::string>& arguments = {});
 
+/// Makes a FIFO at path as nobody, with the directories missing on its way; true when it did.
+bool makeFifoAsNobody(const std::string& path);
+
 /// Starts argv[0] found on PATH with the arguments, with the descriptors as standard
 /// input, output and error, and this process's environment changed by the settings
 /// ("NAME=value"), and SIGPIPE at its default. Nothing but exec runs in the child, so any

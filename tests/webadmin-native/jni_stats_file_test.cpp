@@ -1,5 +1,6 @@
 // StatsUtil.writeStatsXml from a real JVM on statistics and XML files that are
 // not plain files, or that the web server changes while they are read.
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +17,15 @@
 
 #include "jvm_driver.h"
 #include "stats_header.h"
+#include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/isolation.h"
 #include "support/temp_dir.h"
 #include "webcore/stats_xml.h"
 
 namespace {
 
 using testsupport::writeFile;
-
-/// Long enough for a JVM on a loaded machine; a call that waits on a FIFO never ends.
-constexpr int SECONDS_FOR_A_FEW_CALLS = 120;
 
 /// A statistics file with as many counters as the writer takes: its XML
 /// fills more than a pipe holds.
@@ -73,6 +73,43 @@ TEST_F(JniStatsFile, AFifoIsRefusedWithoutWaitingForAWriterOrReader) {
     EXPECT_NE(testsupport::readFile(dir_.file("stats.xml")).find("<counter name=\"counter4095\" value=\"4095\"/>"),
               std::string::npos);
     expectNoJniWarnings(run);
+}
+
+/// Writes to the file until the file system holding it is full; false when it cannot.
+bool fillUp(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+    }
+    bool full = fd >= 0 && errno == ENOSPC;
+    close(fd);
+    return full;
+}
+
+TEST_F(JniStatsFile, NeitherTheDtdNorTheXmlIsReportedAsWrittenOnAFullFileSystem) {
+    ASSERT_TRUE(writeFile(dir_.file("zktstats.web1"), manyCounters()));
+    testsupport::TempDir full;
+    const std::string dtd = full.file("stats.dtd");
+    const std::string xml = full.file("stats.xml");
+    // The small file system lives in a mount namespace of a child, which runs the JVM there.
+    testsupport::ChildResult child = testsupport::runInChild([&] {
+        if (!testsupport::enterPrivateMountNamespace() || !testsupport::mountTmpfs(full.path(), "size=16k")) {
+            return 77;
+        }
+        if (!writeFile(dtd, "") || !writeFile(xml, "") || !fillUp(full.file("filler"))) {
+            return 1;
+        }
+        JvmRun run = runJava("writeStatsDtd\t" + dtd + "\n" + xmlCall(xml, "web1"), SECONDS_FOR_A_FEW_CALLS);
+        printf("%s", run.out.c_str());
+        fprintf(stderr, "%s", run.err.c_str());
+        return run.exitCode;
+    });
+    if (child.exitCode == 77) {
+        GTEST_SKIP() << "this machine lets no test mount a file system";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.err;
+    EXPECT_EQ(child.out, "=false\n=false\n");
+    EXPECT_EQ(child.err, "");
 }
 
 TEST_F(JniStatsFile, AnEmptyFileIsRefusedForBeingEmpty) {

@@ -9,6 +9,9 @@
 
 #include "support/child_process.h"
 
+/// Long enough for a JVM on a loaded machine; a call that waits on a FIFO never ends.
+constexpr int SECONDS_FOR_A_FEW_CALLS = 120;
+
 struct JvmRun {
     int exitCode;
     std::string out;

@@ -1,5 +1,8 @@
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,10 +42,15 @@ protected:
         setenv("VS_ID", "vs1", 1);
     }
 
+    /// The driver's run, killed when it has not ended in 120 s (exit code -1 then).
+    testsupport::ChildResult runDriver(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"timeout", "-s", "KILL", "120", SCHEDULE_PAGE_DRIVER});
+        return testsupport::runCommand(arguments);
+    }
+
     /// The fragments' output; the driver must succeed and report nothing.
     std::string run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), SCHEDULE_PAGE_DRIVER);
-        testsupport::ChildResult result = testsupport::runCommand(arguments);
+        testsupport::ChildResult result = runDriver(std::move(arguments));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         return result.out;
@@ -74,12 +82,16 @@ protected:
     }
 };
 
+/// The table of the collection docs when it has no jobs.
+std::string tableWithoutJobs() {
+    return std::string(TABLE_START) + headerCell("Task") + headerCell("Pattern (Encoding)") + headerCell("Time") +
+           headerCell("Days") + headerCell("Edit") + "\t</TR>\n" +
+           "\t<TR>\n\t\t<TD colspan=\"5\" width=\"100%\" ALIGN=\"center\">\n"
+           "\t\t\tThere are no scheduled tasks for <b>docs</b>\t\t</TD>\n</TR>\n</TABLE>\n";
+}
+
 TEST_F(SchedulePage, TableWithoutJobs) {
-    std::string expected = std::string(TABLE_START) + headerCell("Task") + headerCell("Pattern (Encoding)") +
-                           headerCell("Time") + headerCell("Days") + headerCell("Edit") + "\t</TR>\n" +
-                           "\t<TR>\n\t\t<TD colspan=\"5\" width=\"100%\" ALIGN=\"center\">\n"
-                           "\t\t\tThere are no scheduled tasks for <b>docs</b>\t\t</TD>\n</TR>\n</TABLE>\n";
-    EXPECT_EQ(run({"docs", "-", "table", "1"}), expected);
+    EXPECT_EQ(run({"docs", "-", "table", "1"}), tableWithoutJobs());
 }
 
 TEST_F(SchedulePage, TableWithAReindexAndAnUpdateRow) {
@@ -209,6 +221,43 @@ TEST_F(SchedulePage, CollectionChoice) {
     EXPECT_EQ(run({"-", "-", "collections", "collection"}),
               std::string("<INPUT type=\"HIDDEN\" name=\"collname\" value=\"\">\n") + SELECT +
                   "</SELECT>\n\n<INPUT type=\"HIDDEN\" name=\"collname\" value=\"\">\n");
+}
+
+// The server root belongs to the servers' user, who may put a FIFO where a
+// file that a fragment reads belongs.
+TEST_F(SchedulePage, AFifoWhereAFileBelongsHoldsNoFragmentUp) {
+    ASSERT_EQ(chown(dir_.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    setenv("ORBISK_ROOT", dir_.path().c_str(), 1);
+    setenv("ADMSERV_SERVERS_DIR", dir_.file("servers").c_str(), 1);
+    setenv("SERVER_NAMES", "web1", 1);
+    const std::string serverXml = dir_.file("servers/web1/server.xml");
+    const struct {
+        std::string fifo;
+        std::vector<std::string> fragment;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {serverXml, {"-", "-", "collections"},
+         "<INPUT type=\"HIDDEN\" name=\"collname\" value=\"\">\n"
+         "<SELECT title=\"Select a collection\" name=\"collections\" size=\"1\">\n</SELECT>\n",
+         "srchutil::getVSNode: Error parsing " + serverXml + ": not a regular file (error type 7)\n"},
+        {dir_.file("bin/https/httpadmin/html/encodings.properties"), {"-", "-", "encodings"},
+         "<TD NOWRAP WIDTH=\"17%\" ALIGN=\"left\"><b>Default Encoding:</b></TD><TD WIDTH=\"83%\" "
+         "ALIGN=\"left\"><SELECT name=\"encoding\" title=\"Select encoding type\" size=\"1\">\n"
+         "\t<OPTION value=\"ISO-8859-1\" selected>ISO-8859-1 (ISO-8859-1)</OPTION>\n</SELECT>\n</TD>",
+         ""},
+        {cronPath(), {"docs", "-", "table", "1"}, tableWithoutJobs(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment[2]);
+        remove(c.fifo.c_str());
+        ASSERT_TRUE(testsupport::makeFifoAsNobody(c.fifo));
+        testsupport::ChildResult result = runDriver(c.fragment);
+        EXPECT_EQ(result.exitCode, 0) << "killed after 120 s?\n" << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST_F(SchedulePage, RestartNote) {

@@ -37,7 +37,7 @@ typedef struct https_cron_conf_list {
 const char* https_cron_conf_path(void);
 /// Loads the configuration, replacing what was loaded. A missing file loads
 /// an empty one. 0, or -1 (nothing loaded) when WEBCORE_CRON_CONF is unset
-/// or the file cannot be read.
+/// or the file cannot be read or is no regular file (a FIFO is not waited on).
 int https_cron_conf_read(void);
 /// The loaded jobs in file order, or NULL; owned by the configuration.
 https_cron_conf_list* https_cron_conf_get_list(void);

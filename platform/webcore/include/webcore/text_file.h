@@ -8,7 +8,8 @@ namespace webcore {
 
 enum class ReadResult { Read, Missing, Failed };
 
-/// Reads the whole file into text.
+/// Reads the whole file into text. Only a regular file is read: anything else
+/// (a FIFO, a device, a directory) fails with errno EINVAL before anything waits on it.
 ReadResult readTextFile(const std::string& path, std::string& text);
 
 /// Replaces the file as a whole (temporary file, flush, rename): readers see
