@@ -143,8 +143,14 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     int left = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
+        // An entry belongs to the deepest place it lies in, whose judgement governs it.
         const std::string* base = tree.baseOf(path);
-        const std::string* untouchedBase = base ? nullptr : untouchedTree.baseOf(path);
+        const std::string* untouchedBase = untouchedTree.baseOf(path);
+        if (base && untouchedBase && base->size() < untouchedBase->size()) {
+            base = nullptr;
+        } else if (base) {
+            untouchedBase = nullptr;
+        }
         if (!base && !untouchedBase) {
             // Outside the root and the destination, or spelled otherwise: not removed from here.
             if (stillThere(path)) {

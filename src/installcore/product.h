@@ -127,7 +127,9 @@ public:
     };
     /// Removes the files and directories of the file log that lie inside the
     /// server root or the Product's destination, but for the kept ones, never
-    /// through a symbolic link. The destination is entered only when it exists and
+    /// through a symbolic link. An entry belongs to the deeper of the two that
+    /// holds it: its kept names are matched relative to that place, and that
+    /// place's judgement governs it. The destination is entered only when it exists and
     /// no directory or link on its way, as recorded, can be changed by users other
     /// than root and the running user (judgeExistingDirectory). Entries still there
     /// that removal never touches (outside both, below a link, or below such a
