@@ -91,16 +91,18 @@ TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
 }
 
 // webcore's programs lie in web/bin. nobody's link there to a directory of root's holding
-// the same programs, or nobody's own directory with root's programs in it: uninstall runs
-// neither the pre- nor the post-uninstall program (a failed program: the prompt comes, and
-// is answered yes), and moves no program out of root's directory.
+// the same programs, or nobody's own directory with root's programs in it, or root's
+// programs there made writable by others: uninstall runs neither the pre- nor the
+// post-uninstall program (a failed program: the prompt comes, and is answered yes), and
+// moves no program out of root's directory.
 TEST(ServersUserDirectory, UninstallRunsAndMovesNoProgramFoundThere) {
     const struct {
         const char* name;
-        const char* command;  ///< in web/, with root's directory as $3
+        const char* command;  ///< nobody's, in web/ with root's directory as $3; none: the programs change
     } cases[] = {
         {"nobody's link", "ln -s \"$3\" \"$2\""},
         {"nobody's own directory", "mkdir \"$2\""},
+        {"programs others can write", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,9 +110,15 @@ TEST(ServersUserDirectory, UninstallRunsAndMovesNoProgramFoundThere) {
         ASSERT_EQ(installed.error(), "");
         std::string roots = installed.beside("roots");
         fs::copy(installed.file("web/bin"), roots);
-        replaceAsNobody(installed, "bin", c.command, roots);
-        if (!fs::is_symlink(installed.file("web/bin"))) {
-            fs::copy(roots, installed.file("web/bin"));
+        if (c.command) {
+            replaceAsNobody(installed, "bin", c.command, roots);
+            if (!fs::is_symlink(installed.file("web/bin"))) {
+                fs::copy(roots, installed.file("web/bin"));
+            }
+        } else {
+            for (const char* program : {"web/bin/preun-webcore.sh", "web/bin/postun-webcore.sh"}) {
+                fs::permissions(installed.file(program), fs::perms::others_write, fs::perm_options::add);
+            }
         }
         auto programs = filesIn(installed.file("web/bin"));
 
@@ -141,6 +149,9 @@ TEST(ServersUserDirectory, SetupRunsNoPostInstallProgramFoundThere) {
     EXPECT_THAT(calls, Contains("post-webdocs"));
     EXPECT_THAT(calls, Not(Contains("post-webcore")));
     EXPECT_TRUE(fs::exists(installed.file("web/bin/post-webcore.sh")));
+    EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")),
+                HasSubstr("The program web/bin/post-webcore.sh is not run: a directory or link on its way can be "
+                          "changed by users other than root and the running user"));
 }
 
 }  // namespace
