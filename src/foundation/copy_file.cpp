@@ -69,7 +69,8 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
     mode_t permissions = status.st_mode & 0777;
-    UniqueFd to(openat(destinationDirectory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));
+    UniqueFd to(openat(destinationDirectory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                       permissions));
     // An existing destination keeps its old bits unless they are set again,
     // before any byte of a private file lands in it.
     if (!to.valid() || fchmod(to.get(), permissions) != 0) {
