@@ -52,11 +52,15 @@ int copyFile(const char* destination, const char* source) {
 }
 
 int copyFileAt(int directory, const char* destination, const char* source) {
+    return copyFileBetween(AT_FDCWD, source, directory, destination);
+}
+
+int copyFileBetween(int sourceDirectory, const char* source, int destinationDirectory, const char* destination) {
     if (!destination || !source) {
         return EINVAL;
     }
     // A FIFO must not hang the copy, nor a link hand over what it points to.
-    UniqueFd from(open(source, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd from(openat(sourceDirectory, source, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
     if (!from.valid() || fstat(from.get(), &status) != 0) {
         return errno;
@@ -65,7 +69,8 @@ int copyFileAt(int directory, const char* destination, const char* source) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
     mode_t permissions = status.st_mode & 0777;
-    UniqueFd to(openat(directory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions));
+    UniqueFd to(openat(destinationDirectory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                       permissions));
     // An existing destination keeps its old bits unless they are set again,
     // before any byte of a private file lands in it.
     if (!to.valid() || fchmod(to.get(), permissions) != 0) {

@@ -10,3 +10,5 @@
 int copyFile(const char* destination, const char* source);
 /// The same with the destination taken in the open directory (AT_FDCWD: the working directory).
 int copyFileAt(int directory, const char* destination, const char* source);
+/// The same with the source, too, taken in an open directory of its own.
+int copyFileBetween(int sourceDirectory, const char* source, int destinationDirectory, const char* destination);

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <sys/wait.h>
 
+#include "foundation/install_log.h"
+#include "installcore/component_file_place.h"
 #include "installcore/program_spawn.h"
 
 namespace {
@@ -49,4 +51,20 @@ int runComponentProgram(const std::vector<std::string>& command, const char* dir
         return exitStatus(kSignalExitBase + WTERMSIG(status));
     }
     return status;
+}
+
+bool mayRunInstalledProgram(const char* serverRoot, const char* program) {
+    std::string refusal = placeComponentProgram(serverRoot ? serverRoot : "", program).refusal;
+    if (!refusal.empty()) {
+        setupLog(WARN, nullptr, "The program %s is not run: %s", program, refusal.c_str());
+    }
+    return refusal.empty();
+}
+
+int runInstalledProgram(const char* serverRoot, const char* program, const std::vector<std::string>& command,
+                        const char* directory) {
+    if (!mayRunInstalledProgram(serverRoot, program)) {
+        return exitStatus(PROGRAM_NOT_STARTED);
+    }
+    return runComponentProgram(command, directory);
 }

@@ -13,3 +13,13 @@ constexpr int PROGRAM_NOT_STARTED = 127;
 /// a program that could not be started gives PROGRAM_NOT_STARTED, one ended by a signal
 /// 128 + the signal, so that neither reads as success.
 int runComponentProgram(const std::vector<std::string>& command, const char* directory);
+
+/// Whether the program (absolute, or relative to the server root) may run as root: false,
+/// with a log line, when placeComponentProgram refuses it.
+bool mayRunInstalledProgram(const char* serverRoot, const char* program);
+
+/// runComponentProgram for a program that the server root holds (command[0] is its path,
+/// program as the component names it); one that mayRunInstalledProgram refuses is not
+/// started.
+int runInstalledProgram(const char* serverRoot, const char* program, const std::vector<std::string>& command,
+                        const char* directory);

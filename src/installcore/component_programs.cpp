@@ -71,7 +71,7 @@ int Product::runPostInstall(const char* serverRoot, const char* sourceDirectory,
     if (const char* program = get(PKG_POSTINSTALL); hasText(program)) {
         std::vector<std::string> command{programPath(serverRoot, program), "-f", cachePath ? cachePath : ""};
         appendInstallFlags(*this, command);
-        status = runComponentProgram(command, serverRoot);
+        status = runInstalledProgram(serverRoot, program, command, serverRoot);
     }
     if (status == 0) {
         updateSchema(sourceDirectory, answers);
@@ -89,7 +89,7 @@ int Product::runPreUninstall(const char* serverRoot, const char* filePath) {
     if (QenzUmbrix) {
         command.push_back("-S");
     }
-    return runComponentProgram(command, nullptr);
+    return runInstalledProgram(serverRoot, program, command, nullptr);
 }
 
 int Product::runPostUninstall(const char* serverRoot, const char* filePath) {
@@ -97,5 +97,6 @@ int Product::runPostUninstall(const char* serverRoot, const char* filePath) {
     if (!hasText(program)) {
         return 0;
     }
-    return runComponentProgram({programPath(serverRoot, program), "-f", filePath ? filePath : ""}, nullptr);
+    return runInstalledProgram(serverRoot, program, {programPath(serverRoot, program), "-f", filePath ? filePath : ""},
+                               nullptr);
 }

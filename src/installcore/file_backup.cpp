@@ -1,6 +1,7 @@
 // Saving a Product's named files before extraction and putting them back afterwards.
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "foundation/install_log.h"
 #include "foundation/make_directories.h"
 #include "foundation/utc_timestamp.h"
+#include "installcore/component_file_place.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
 #include "installcore/installed_tree.h"
@@ -45,37 +47,55 @@ void recordCopy(const Product& product, const char* serverRoot, const std::strin
     appendProductLog(serverRoot, directory.c_str(), name.c_str(), fileLogKey(copy).c_str());
 }
 
-/// Makes destination a symbolic link with the same target as the link source.
-bool copyLink(const std::string& destination, const std::string& source) {
+/// Makes `to` a symbolic link with the same target as the link `from`, both in the directory.
+bool copyLink(int directory, const std::string& to, const std::string& from) {
     char target[PATH_MAX];
-    ssize_t length = readlink(source.c_str(), target, sizeof target);
+    ssize_t length = readlinkat(directory, from.c_str(), target, sizeof target);
     if (length < 0 || static_cast<size_t>(length) == sizeof target) {
         return false;
     }
     std::string text(target, static_cast<size_t>(length));
-    if (symlink(text.c_str(), destination.c_str()) == 0) {
+    if (symlinkat(text.c_str(), directory, to.c_str()) == 0) {
         return true;
     }
     struct stat existing;
-    return errno == EEXIST && lstat(destination.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode) &&
-           unlink(destination.c_str()) == 0 && symlink(text.c_str(), destination.c_str()) == 0;
+    return errno == EEXIST && fstatat(directory, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISDIR(existing.st_mode) && unlinkat(directory, to.c_str(), 0) == 0 &&
+           symlinkat(text.c_str(), directory, to.c_str()) == 0;
 }
 
-/// Copies a regular file's bytes, or a link as a link (never what it points
-/// to); anything else is left alone with a log line. False when nothing was copied.
-bool copyEntry(const std::string& destination, const std::string& source) {
+/// The directory of a listed file, reached as placeComponentFile reaches it; one not
+/// reached safely is named in the log.
+ComponentFile placeListed(const char* base, const char* item) {
+    ComponentFile file = placeComponentFile(base, item);
+    if (!file.refusal.empty()) {
+        setupLog(WARN, nullptr, "%s is not copied: %s", underBase(item, base).c_str(), file.refusal.c_str());
+    }
+    return file;
+}
+
+/// Copies the file name + from to name + to in the file's directory: a regular file's
+/// bytes, or a link as a link (never what it points to); anything else is left alone
+/// with a log line (shown: the file's path). False when nothing was copied.
+bool copyBeside(const ComponentFile& file, const std::string& shown, const std::string& to, const std::string& from) {
+    if (!file.directory) {
+        return false;
+    }
+    int directory = file.directory.get();
+    std::string source = file.name + from;
+    std::string destination = file.name + to;
     struct stat status;
-    if (lstat(source.c_str(), &status) != 0) {
+    if (fstatat(directory, source.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
     if (S_ISLNK(status.st_mode)) {
-        return copyLink(destination, source);
+        return copyLink(directory, destination, source);
     }
     if (!S_ISREG(status.st_mode)) {
-        setupLog(WARN, nullptr, "%s is neither a regular file nor a link: not copied", source.c_str());
+        setupLog(WARN, nullptr, "%s is neither a regular file nor a link: not copied", (shown + from).c_str());
         return false;
     }
-    return copyFile(destination.c_str(), source.c_str()) == 0;
+    return copyFileBetween(directory, source.c_str(), directory, destination.c_str()) == 0;
 }
 
 }  // namespace
@@ -88,9 +108,9 @@ void Product::backupFiles(const char* listKey, const char* target, const char* s
     ListItems items(*info(), listKey);
     for (char** item = items.get(); item && *item; ++item) {
         std::string path = underBase(*item, target);
-        std::string copy = path + "." + (dated ? backupSuffix() : std::string("backup"));
-        if (copyEntry(copy, path) && dated) {
-            recordCopy(*this, serverRoot, copy);
+        std::string suffix = "." + (dated ? backupSuffix() : std::string("backup"));
+        if (copyBeside(placeListed(target, *item), path, suffix, "") && dated) {
+            recordCopy(*this, serverRoot, path + suffix);
         }
     }
 }
@@ -101,10 +121,9 @@ void Product::restoreFiles(const char* base) {
     }
     ListItems items(*info(), PKG_RESTOREFILES);
     for (char** item = items.get(); item && *item; ++item) {
-        std::string path = underBase(*item, base);
-        std::string copy = path + ".backup";
-        if (copyEntry(path, copy)) {
-            unlink(copy.c_str());
+        ComponentFile file = placeListed(base, *item);
+        if (copyBeside(file, underBase(*item, base), "", ".backup")) {
+            unlinkat(file.directory.get(), (file.name + ".backup").c_str(), 0);
         }
     }
 }

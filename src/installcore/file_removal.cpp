@@ -1,5 +1,6 @@
 // Removing a component's installed files by its file log, and moving its post-uninstall program aside.
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundation/inf_section.h"
 #include "foundation/install_log.h"
 #include "foundation/path_names.h"
+#include "installcore/component_file_place.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
 #include "installcore/file_removal_workers.h"
@@ -54,9 +56,6 @@ std::string directoryPart(const std::string& relative) {
 }
 
 constexpr char kOutside[] = "it lies outside the server root and the component's destination";
-constexpr char kThroughLink[] = "a directory on its way is a symbolic link";
-constexpr char kOthersCanChange[] =
-    "a directory or link on its way can be changed by users other than root and the running user";
 
 /// 1 when something is at the path.
 int stillThere(const std::string& path) {
@@ -84,9 +83,19 @@ void Product::renamePostUninstall(const char* serverRoot, VRString& program) {
         program = VRString();
         return;
     }
-    std::string moved = std::string(serverRoot) + "/" + baseName(path->c_str()).data() + "-post";
-    rename(path->c_str(), moved.c_str());  // a program that is not there is no error
-    program = VRString(moved.c_str());
+    ComponentFile placed = placeComponentProgram(serverRoot, program.data());
+    if (!placed.refusal.empty()) {
+        setupLog(WARN, nullptr, "The post-uninstall program %s is not run: %s", path->c_str(), placed.refusal.c_str());
+        program = VRString();
+        return;
+    }
+    std::string movedName = std::string(baseName(path->c_str()).data()) + "-post";
+    UniqueFd root(open(serverRoot, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // A program that is not there is no error.
+    if (placed.directory && root) {
+        renameat(placed.directory.get(), placed.name.c_str(), root.get(), movedName.c_str());
+    }
+    program = VRString((std::string(serverRoot) + "/" + movedName).c_str());
 }
 
 int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused) {
@@ -143,8 +152,14 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     int left = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
+        // An entry belongs to the deepest place it lies in, whose judgement governs it.
         const std::string* base = tree.baseOf(path);
-        const std::string* untouchedBase = base ? nullptr : untouchedTree.baseOf(path);
+        const std::string* untouchedBase = untouchedTree.baseOf(path);
+        if (base && untouchedBase && base->size() < untouchedBase->size()) {
+            base = nullptr;
+        } else if (base) {
+            untouchedBase = nullptr;
+        }
         if (!base && !untouchedBase) {
             // Outside the root and the destination, or spelled otherwise: not removed from here.
             if (stillThere(path)) {

@@ -56,14 +56,20 @@ InstalledTree::InstalledTree(const std::vector<std::string>& bases)
     : bases_(normalisedBases(bases)), baseFds_(bases_.size()) {}
 
 bool InstalledTree::place(const std::string& path, size_t& index, std::vector<std::string>& components) const {
-    for (index = 0; index < bases_.size(); ++index) {
-        const std::string& base = bases_[index];
-        if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/') {
-            components.clear();
-            return splitComponents(path.substr(base.size() + 1), components) && !components.empty();
+    // The deepest base holds the path: a destination inside the server root before the root.
+    index = bases_.size();
+    for (size_t candidate = 0; candidate < bases_.size(); ++candidate) {
+        const std::string& base = bases_[candidate];
+        if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/' &&
+            (index == bases_.size() || base.size() > bases_[index].size())) {
+            index = candidate;
         }
     }
-    return false;
+    if (index == bases_.size()) {
+        return false;
+    }
+    components.clear();
+    return splitComponents(path.substr(bases_[index].size() + 1), components) && !components.empty();
 }
 
 const std::string* InstalledTree::baseOf(const std::string& path) const {

@@ -20,8 +20,8 @@ public:
     /// The directories whose contents may be removed (server root, destination).
     explicit InstalledTree(const std::vector<std::string>& bases);
 
-    /// The base (as given, without trailing "/") that the path lies strictly
-    /// below; NULL when it lies below none or names a ".." component.
+    /// The deepest base (as given, without trailing "/") that the path lies
+    /// strictly below; NULL when it lies below none or names a ".." component.
     const std::string* baseOf(const std::string& path) const;
 
     enum class Removal {
@@ -43,8 +43,8 @@ private:
         bool directoryOnly = false;
         bool throughLink = false;  ///< a directory on the way is a symbolic link
     };
-    /// The index of the path's base and the components below it; false when it
-    /// lies below no base or names "..".
+    /// The index of the path's deepest base and the components below it; false
+    /// when it lies below no base or names "..".
     bool place(const std::string& path, size_t& index, std::vector<std::string>& components) const;
     /// Opens the entry's parent; false when the path is refused or unreachable.
     bool locate(const std::string& path, Entry& entry);

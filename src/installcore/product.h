@@ -112,11 +112,14 @@ public:
     long long archiveSizeKB(const char* sourceDirectory, InstallInfo* answers);
     /// Copies each file of the list listKey ("BackupFiles": to name + "." + the
     /// UTC time in 14 digits, recorded in the file log; "RestoreFiles": to
-    /// name + ".backup"). Relative names are below target. A link is copied as
-    /// a link, never what it points to; anything but a file or a link is
-    /// skipped with a log line.
+    /// name + ".backup"). Relative names are below target. A file's directory is
+    /// reached as placeComponentFile reaches it, never through a link below target;
+    /// one not reached so is skipped with a log line. A link is copied as a link,
+    /// never what it points to; anything but a file or a link is skipped with a
+    /// log line.
     void backupFiles(const char* listKey, const char* target, const char* serverRoot);
-    /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes.
+    /// Copies each "RestoreFiles" file back from its ".backup" copy, which then goes;
+    /// the files are reached as backupFiles reaches them.
     void restoreFiles(const char* base);
     /// The directory install() saved the files in (its target); empty before.
     const VRString& backupDirectory() const { return backupDirectory_; }
@@ -127,7 +130,9 @@ public:
     };
     /// Removes the files and directories of the file log that lie inside the
     /// server root or the Product's destination, but for the kept ones, never
-    /// through a symbolic link. The destination is entered only when it exists and
+    /// through a symbolic link. An entry belongs to the deeper of the two that
+    /// holds it: its kept names are matched relative to that place, and that
+    /// place's judgement governs it. The destination is entered only when it exists and
     /// no directory or link on its way, as recorded, can be changed by users other
     /// than root and the running user (judgeExistingDirectory). Entries still there
     /// that removal never touches (outside both, below a link, or below such a
@@ -138,12 +143,16 @@ public:
     /// Without the server root's lock nothing is removed and the file log counts as 1.
     int removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused = nullptr);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where
-    /// removal does not reach it; program becomes the new path.
+    /// removal does not reach it; program becomes the new path. A program outside
+    /// the server root, or one that placeComponentProgram refuses, stays where it
+    /// is and is not run: program becomes empty.
     void renamePostUninstall(const char* serverRoot, VRString& program);
 
     /// The component's programs, run without a shell. Each returns 0 when the component
     /// names no such program, else the program's wait status; a program that cannot be
-    /// started reads as exit code 127, one ended by a signal as 128 + the signal.
+    /// started reads as exit code 127, one ended by a signal as 128 + the signal. A
+    /// program in the server root (all but the pre-install one, which the package holds)
+    /// that placeComponentProgram refuses is not started.
     /// installType: the answers' "InstallType" (NULL: typical); runMode 2 is a silent run.
     int runPreInstall(const char* serverRoot, const char* sourceDirectory, const char* installType, int runMode,
                       const char* logPath, const char* cachePath);

@@ -21,7 +21,9 @@ void makeDirectories(const std::string& path) {
 }  // namespace
 
 int TargetTree::open(const std::string& path) {
-    makeDirectories(path);
+    if (making_ == Making::directories) {
+        makeDirectories(path);
+    }
     root_.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     forget();
     return root_ ? 0 : errno;
@@ -40,7 +42,7 @@ TargetTree::Status TargetTree::enter(const std::vector<std::string>& components,
     for (size_t i = start; i < count; ++i) {
         const char* name = components[i].c_str();
         int fd = openat(at, name, kDirectoryFlags);
-        if (fd < 0 && errno == ENOENT) {
+        if (fd < 0 && errno == ENOENT && making_ == Making::directories) {
             if (mkdirat(at, name, 0777) != 0 && errno != EEXIST) {
                 return fail(Status::failed, components, i + 1, errno);
             }

@@ -12,6 +12,11 @@
 /// may be reached through links.
 class TargetTree {
 public:
+    /// What a walk makes when a directory is missing.
+    enum class Making {
+        directories,  ///< the missing directories, the target's own included
+        nothing,      ///< a missing directory fails the walk
+    };
     enum class Status {
         ok,
         throughLink,   ///< a component is a symbolic link
@@ -19,12 +24,15 @@ public:
         failed,        ///< a system call failed; error() holds errno
     };
 
-    /// Opens the target directory, creating it and its parents when missing.
-    /// Returns 0 or errno.
+    explicit TargetTree(Making making = Making::directories) : making_(making) {}
+
+    /// Opens the target directory, creating it and its parents when missing
+    /// unless nothing is to be made. Returns 0 or errno.
     int open(const std::string& path);
 
     /// Enters the directory made of the first `count` components, creating
-    /// missing directories (mode 0777 less the file-creation mask). On success
+    /// missing directories (mode 0777 less the file-creation mask) unless
+    /// nothing is to be made. On success
     /// directoryFd() is that directory until the next call; otherwise
     /// failedPath() names the component that stopped the walk. The directory
     /// entered last is kept for the next walk: it is the parent of whatever
@@ -39,6 +47,7 @@ private:
     void forget();
     Status fail(Status status, const std::vector<std::string>& components, size_t count, int error);
 
+    Making making_;
     UniqueFd root_;
     UniqueFd current_;                      // the directory entered last
     std::vector<std::string> currentPath_;  // its components

@@ -6,6 +6,7 @@
 #include "foundation/ascii.h"
 #include "foundation/install_log.h"
 #include "installcore/answer_keys.h"
+#include "installcore/component_program_runner.h"
 #include "installcore/package_keys.h"
 #include "installcore/program_spawn.h"
 #include "setup/installer_session.h"
@@ -68,7 +69,7 @@ int Installer::runProgramPhase(const char* phase) {
 int Installer::runPhaseProgram(Product* product, const char* phase) {
     if (product->preConfigured) {
         const char* start = product->get(PKG_START_PROGRAM);
-        if (isPostInstall(phase) && start && *start) {
+        if (isPostInstall(phase) && start && *start && mayRunInstalledProgram(serverRoot.data(), start)) {
             // Run without a shell: the server root's name cannot change what runs.
             std::string program = start[0] == '/' ? start : std::string(serverRoot.data()) + "/" + start;
             spawnInDirectory(nullptr, {program});

@@ -1,9 +1,11 @@
 // An uninstall that finds a symbolic link where a component's destination was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "installed_root.h"
 #include "support/temp_dir.h"
@@ -19,7 +21,8 @@ const char* const kToolsEntries[] = {"tools/", "tools/tool.txt", "bin/", "bin/po
 
 // The destination of tools lies in a directory everyone may write, with the sticky bit
 // (as /tmp). Root moves it into a directory of its own, out of nobody's reach, and a link
-// to there is put where it was. Through nobody's link nothing is removed, and tools stays.
+// to there is put where it was. Through nobody's link nothing is run (the failure prompt is
+// answered yes) and nothing is removed, and tools stays.
 TEST(DestinationLink, IsFollowedOnlyWhenRootOrTheRunningUserPutItThere) {
     const struct {
         const char* name;
@@ -45,8 +48,11 @@ TEST(DestinationLink, IsFollowedOnlyWhenRootOrTheRunningUserPutItThere) {
             fs::create_directory_symlink(roots, destination);
         }
 
-        testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, "y\n");
         EXPECT_EQ(run.exitCode, c.byNobody ? 1 : 0) << run.out;
+        std::vector<std::string> calls = installed.package().calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "preun-tools"), c.byNobody ? 0 : 1);
+        EXPECT_EQ(run.out.find("ERROR. Failure uninstalling Fixture Tools.") != std::string::npos, c.byNobody);
         for (const char* entry : kToolsEntries) {
             EXPECT_EQ(fs::exists(roots + "/" + entry), c.byNobody) << entry;
             std::string warning = "WARNING: " + destination + "/" + entry +
@@ -59,6 +65,29 @@ TEST(DestinationLink, IsFollowedOnlyWhenRootOrTheRunningUserPutItThere) {
         EXPECT_EQ(fs::exists(installed.file("setup/tools/tools.log")), c.byNobody);
         EXPECT_EQ(fs::exists(installed.file("setup/tools/tools.inf")), c.byNobody);
     }
+}
+
+// A destination inside the server root that another user was given: its entries belong to
+// it, not to the root, so none is removed (the failure prompt of its program, not run, is
+// answered yes), and tools stays.
+TEST(DestinationLink, ADestinationInsideTheServerRootThatOthersCanChangeIsNotEmptiedByWayOfTheRoot) {
+    InstalledRoot installed(uninstalltest::RootSpelling{}, {"tools", "docsarea"});
+    ASSERT_EQ(installed.error(), "");
+    std::string destination = installed.file("docsarea");
+    ASSERT_EQ(chown(destination.c_str(), 65534, 65534), 0);
+
+    testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, "y\n");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    for (const char* entry : kToolsEntries) {
+        EXPECT_TRUE(fs::exists(destination + "/" + entry)) << entry;
+        EXPECT_NE(run.out.find("WARNING: " + destination + "/" + entry +
+                               " of Fixture Tools was not removed: a directory or link on its way can be changed "
+                               "by users other than root and the running user.\n"),
+                  std::string::npos)
+            << run.out;
+    }
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.log")));
+    EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
 }
 
 }  // namespace

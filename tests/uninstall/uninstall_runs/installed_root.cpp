@@ -61,8 +61,11 @@ void ImmutableFile::clear() {
     }
 }
 
-InstalledRoot::InstalledRoot(const RootSpelling& spelling, const Destination& destination)
-    : destination_(destination) {
+InstalledRoot::InstalledRoot(const RootSpelling& spelling, const Destination& destination, const Programs& programs)
+    : destination_(destination), programs_(programs) {
+    if (!destination_.directory.empty() && destination_.directory[0] != '/') {
+        destination_.directory = file(destination_.directory);
+    }
     const char* tmpdir = getenv("TMPDIR");
     hadTmpdir_ = tmpdir != nullptr;
     savedTmpdir_ = tmpdir ? tmpdir : "";
@@ -90,21 +93,23 @@ void InstalledRoot::addUninstallPrograms() {
         std::string nickname = leaf.nickname;
         std::string recorder = testsupport::readFile(package().path() + "/" + leaf.sourcePath + "/pre-" + nickname + ".sh");
         std::string staging = workspace_.file("staging-" + nickname);
-        fs::create_directories(staging + "/bin");
-        for (const std::string& phase : {std::string("preun"), std::string("postun")}) {
-            std::string path = staging + "/bin/" + phase + "-" + nickname + ".sh";
+        std::string directory = nickname == programs_.nickname ? programs_.directory : "bin";
+        fs::create_directories(staging + "/" + directory);
+        for (const std::string& phase : {std::string("post"), std::string("preun"), std::string("postun")}) {
+            std::string path = staging + "/" + directory + "/" + phase + "-" + nickname + ".sh";
             testsupport::writeFile(path, replaced(recorder, "label='pre-" + nickname + "'",
                                                   "label='" + phase + "-" + nickname + "'"));
             fs::permissions(path, fs::perms(0755));
         }
         testsupport::ChildResult zipped = testsupport::runCommand(
-            {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" bin", "sh", staging, package().archive(nickname)});
+            {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" .", "sh", staging, package().archive(nickname)});
         if (zipped.exitCode != 0) {
             error_ += "zip: " + zipped.err;
         }
         fs::remove_all(staging);
         std::string description = package().path() + "/" + leaf.description;
-        std::string programs = nickname == destination_.nickname ? destination_.directory + "/bin/" : "bin/";
+        std::string programs = (nickname == destination_.nickname ? destination_.directory + "/" : std::string()) +
+                               directory + "/";
         testsupport::writeFile(description, replaced(testsupport::readFile(description),
                                                      "PostInstall = bin/post-" + nickname + ".sh\n",
                                                      "PostInstall = " + programs + "post-" + nickname +

@@ -28,13 +28,21 @@ struct RootSpelling {
 class InstalledRoot {
 public:
     /// A leaf that the silent script installs into a directory of its own (its "Destination");
-    /// its programs lie there and are named by absolute paths.
+    /// its programs lie there and are named by absolute paths. A relative directory lies
+    /// below the server root.
     struct Destination {
         std::string nickname;
         std::string directory;
     };
+    /// A leaf whose archive puts its post-install and uninstall programs in this directory
+    /// below its target, in place of "bin"; its description names them there.
+    struct Programs {
+        std::string nickname;
+        std::string directory;
+    };
 
-    explicit InstalledRoot(const RootSpelling& spelling = {}, const Destination& destination = {});
+    explicit InstalledRoot(const RootSpelling& spelling = {}, const Destination& destination = {},
+                           const Programs& programs = {});
     ~InstalledRoot();
 
     /// Empty, or why the root could not be installed.
@@ -66,6 +74,7 @@ private:
 
     setupprogram::SetupWorkspace workspace_;
     Destination destination_;
+    Programs programs_;
     std::string script_;
     std::string error_;
     std::string savedTmpdir_;

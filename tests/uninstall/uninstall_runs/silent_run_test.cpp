@@ -510,31 +510,42 @@ TEST(SilentRun, AComponentAKilledRunLeftInTheRecordsIsNamedAsStaying) {
     }
 }
 
+// The kept file, edited since, stays; inside the server root as well, where its name is
+// matched relative to the destination all the same.
 TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
     const struct {
+        const char* name;
         const char* nickname;
         const char* record;  ///< the record, below the setup directory, that carries the destination
         const char* removed;
-        const char* kept;  ///< KeepFiles, relative to the destination
+        const char* kept;       ///< KeepFiles, relative to the destination
+        bool insideRoot;        ///< the destination is <root>/docsarea
     } cases[] = {
-        {"tools", "tools/tools.inf", "tools/tool.txt", nullptr},
-        {"webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html"},
+        {"tools", "tools", "tools/tools.inf", "tools/tool.txt", nullptr, false},
+        {"webdocs", "webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html", false},
+        {"webdocs inside the server root", "webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html",
+         true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.nickname);
-        testsupport::TempDir destination;
-        InstalledRoot installed(uninstalltest::RootSpelling{}, {c.nickname, destination.path()});
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir outside;
+        InstalledRoot installed(uninstalltest::RootSpelling{},
+                                {c.nickname, c.insideRoot ? std::string("docsarea") : outside.path()});
         ASSERT_EQ(installed.error(), "");
-        ASSERT_TRUE(fs::exists(destination.file(c.removed)));
+        std::string destination = c.insideRoot ? installed.file("docsarea") : outside.path();
+        ASSERT_TRUE(fs::exists(destination + "/" + c.removed));
         EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
-                    HasSubstr("\nDestination=   " + destination.path() + "\n"));
+                    HasSubstr("\nDestination=   " + destination + "\n"));
+        if (c.kept) {
+            testsupport::writeFile(destination + "/" + c.kept, "<p>edited</p>\n");
+        }
 
         testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_THAT(installed.package().calls(), testing::Contains("preun-" + std::string(c.nickname)));
-        EXPECT_FALSE(fs::exists(destination.file(c.removed)));
+        EXPECT_FALSE(fs::exists(destination + "/" + c.removed));
         if (c.kept) {
-            EXPECT_TRUE(fs::exists(destination.file(c.kept)));
+            EXPECT_EQ(testsupport::readFile(destination + "/" + c.kept), "<p>edited</p>\n");
         }
     }
 }

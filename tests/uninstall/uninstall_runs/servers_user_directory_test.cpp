@@ -1,0 +1,157 @@
+// A directory of the server root given to the servers' user (nobody): what setup and
+// uninstall copy, move and run there.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "installed_root.h"
+#include "support/file_text.h"
+
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+using uninstalltest::InstalledRoot;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+/// The files in the directory, by name, with their content.
+std::vector<std::pair<std::string, std::string>> filesIn(const std::string& directory) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        files.emplace_back(entry.path().filename(), testsupport::readFile(entry.path()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// Gives web/ to nobody, and lets nobody reach it.
+void giveWebToNobody(const InstalledRoot& installed) {
+    ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
+    ASSERT_EQ(chown(installed.file("web").c_str(), kNobody, kNogroup), 0);
+}
+
+/// Gives web/ to nobody, who then replaces web/<name> by what the shell command makes
+/// there (run in web/ with the name as $2 and the directory of root's as $3).
+void replaceAsNobody(const InstalledRoot& installed, const std::string& name, const std::string& command,
+                     const std::string& roots) {
+    giveWebToNobody(installed);
+    testsupport::ChildResult replaced = testsupport::runAsNobody(
+        "cd \"$1\" && mv \"$2\" \"$2.old\" && " + command, {installed.file("web"), name, roots});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+}
+
+// web/conf/web.conf is saved before extraction and put back after it. nobody's link where
+// web/conf was, to a directory of root's, leads no copy there: neither the copies made before
+// extraction (the link is there from the start: extraction refuses it and setup fails) nor
+// the one put back at the end (the link comes while the post-install program runs).
+TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
+    const struct {
+        const char* name;
+        bool linkFromTheStart;
+    } cases[] = {
+        {"saved before extraction", true},
+        {"put back at the end", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::string description = installed.package().path() + "/web/web.inf";
+        ASSERT_TRUE(setupprogram::replaceInFile(description, "NickName = webcore\n",
+                                                "NickName = webcore\nBackupFiles = web/conf/web.conf\n"
+                                                "RestoreFiles = web/conf/web.conf\n"));
+        std::string roots = installed.beside("roots");
+        fs::create_directories(roots);
+        testsupport::writeFile(roots + "/web.conf", "root's settings\n");
+        testsupport::writeFile(roots + "/web.conf.backup", "root's saved settings\n");
+        auto before = filesIn(roots);
+        std::string link = "ln -s \"$3\" \"$2\"";
+        if (c.linkFromTheStart) {
+            replaceAsNobody(installed, "conf", link, roots);
+        } else {
+            giveWebToNobody(installed);
+            installed.package().runOnCache(
+                "post-webcore", "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNogroup) +
+                                    " --clear-groups sh -c 'cd \"$1\" && mv conf conf.old && " + link + "' sh '" +
+                                    installed.file("web") + "' conf '" + roots + "'\n");
+        }
+
+        setupprogram::RunResult run = installed.startSetup()->finish();
+        EXPECT_EQ(run.exitCode, c.linkFromTheStart ? 1 : 0) << run.out;
+        EXPECT_EQ(filesIn(roots), before);
+    }
+}
+
+// webcore's programs lie in web/bin. nobody's link there to a directory of root's holding
+// the same programs, or nobody's own directory with root's programs in it, or root's
+// programs there made writable by others: uninstall runs neither the pre- nor the
+// post-uninstall program (a failed program: the prompt comes, and is answered yes), and
+// moves no program out of root's directory.
+TEST(ServersUserDirectory, UninstallRunsAndMovesNoProgramFoundThere) {
+    const struct {
+        const char* name;
+        const char* command;  ///< nobody's, in web/ with root's directory as $3; none: the programs change
+    } cases[] = {
+        {"nobody's link", "ln -s \"$3\" \"$2\""},
+        {"nobody's own directory", "mkdir \"$2\""},
+        {"programs others can write", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed({}, {}, {"webcore", "web/bin"});
+        ASSERT_EQ(installed.error(), "");
+        std::string roots = installed.beside("roots");
+        fs::copy(installed.file("web/bin"), roots);
+        if (c.command) {
+            replaceAsNobody(installed, "bin", c.command, roots);
+            if (!fs::is_symlink(installed.file("web/bin"))) {
+                fs::copy(roots, installed.file("web/bin"));
+            }
+        } else {
+            for (const char* program : {"web/bin/preun-webcore.sh", "web/bin/postun-webcore.sh"}) {
+                fs::permissions(installed.file(program), fs::perms::others_write, fs::perm_options::add);
+            }
+        }
+        auto programs = filesIn(installed.file("web/bin"));
+
+        testsupport::ChildResult run = installed.uninstall({"-s", "-force"}, "y\n");
+        EXPECT_THAT(run.out, HasSubstr("ERROR. Failure uninstalling Fixture Web Core."));
+        std::vector<std::string> calls = installed.package().calls();
+        EXPECT_THAT(calls, Contains("preun-webdocs"));
+        EXPECT_THAT(calls, Not(Contains("preun-webcore")));
+        EXPECT_THAT(calls, Not(Contains("postun-webcore")));
+        EXPECT_FALSE(fs::exists(installed.file("postun-webcore.sh-post")));
+        if (fs::is_symlink(installed.file("web/bin"))) {
+            EXPECT_EQ(filesIn(roots), programs);
+        }
+    }
+}
+
+// The post-install program of webcore in nobody's own directory web/bin is not run on a
+// reinstall: webcore fails as with a program that fails, and so does the run.
+TEST(ServersUserDirectory, SetupRunsNoPostInstallProgramFoundThere) {
+    InstalledRoot installed({}, {}, {"webcore", "web/bin"});
+    ASSERT_EQ(installed.error(), "");
+    replaceAsNobody(installed, "bin", "mkdir \"$2\"", "");
+
+    setupprogram::RunResult run = installed.startSetup()->finish();
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("Installation is complete.")));
+    std::vector<std::string> calls = installed.package().calls();
+    EXPECT_THAT(calls, Contains("post-webdocs"));
+    EXPECT_THAT(calls, Not(Contains("post-webcore")));
+    EXPECT_TRUE(fs::exists(installed.file("web/bin/post-webcore.sh")));
+    EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")),
+                HasSubstr("The program web/bin/post-webcore.sh is not run: a directory or link on its way can be "
+                          "changed by users other than root and the running user"));
+}
+
+}  // namespace
