@@ -233,7 +233,8 @@ UniqueFd openDirectorySafely(const char* place, const char* inside, bool make) {
             errno = link ? EPERM : error;
             return UniqueFd();
         }
-        if (judgeOpened(next.get(), !names.empty()) != DirectoryWay::safe) {
+        // Judged as directories on the way: the place was judged as such.
+        if (judgeOpened(next.get(), true) != DirectoryWay::safe) {
             errno = EPERM;
             return UniqueFd();
         }
