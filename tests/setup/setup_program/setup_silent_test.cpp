@@ -478,6 +478,9 @@ TEST(SetupSilent, TheDestinationOfAComponentTheCompletedSelectionAddsIsJudged) {
     SetupWorkspace workspace;
     plantInSharedDirectories(workspace);
     std::string theirs = workspace.file("sticky/own");
+    // Its post-install program would be installed below the destination, not in the root.
+    ASSERT_TRUE(setupprogram::replaceInFile(workspace.package().path() + "/web/web.inf",
+                                            "PostInstall = bin/post-webcore.sh\n", ""));
     std::string script = workspace.writeSilentScript("InstallWhich = 1\n");
     std::string text = testsupport::readFile(script);
     text = withKey(text, "Components", "base, web");
