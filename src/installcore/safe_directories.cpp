@@ -1,6 +1,5 @@
 #include "installcore/safe_directories.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -10,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/file_handles.h"
 #include "foundation/make_directories.h"
 #include "foundation/path_names.h"
 
@@ -18,149 +16,26 @@ namespace {
 
 constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-/// Owned by root or the running user, and changed by nobody else.
-bool onlyOwnersCanChange(const struct stat& status) {
-    if (status.st_uid != 0 && status.st_uid != geteuid()) {
-        return false;
-    }
-    bool openToOthers = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    bool rootsStickyDirectory = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) && status.st_uid == 0;
-    return !openToOthers || rootsStickyDirectory;
-}
-
-/// How one step of a walk down a path, or the walk, ended.
-enum class Step { entered, failed, notDirectory, link, unsafe };
-
-/// Opens the directory name below the directory at; with make, makes it (mode 0755) when
-/// it is missing. failed leaves errno set.
-Step enterOrMake(int at, const std::string& name, bool make, UniqueFd& entered) {
-    int fd = openat(at, name.c_str(), kDirectoryFlags);
-    if (fd < 0 && errno == ENOENT && make) {
-        if (mkdirat(at, name.c_str(), 0755) != 0 && errno != EEXIST) {
-            return Step::failed;
-        }
-        // Made by this process or, just before, by someone else: judged alike.
-        fd = openat(at, name.c_str(), kDirectoryFlags);
-    }
-    if (fd >= 0) {
-        entered.reset(fd);
-        return Step::entered;
-    }
-    int error = errno;
-    struct stat status;
-    if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        errno = error;
-        return Step::failed;
-    }
-    return S_ISLNK(status.st_mode) ? Step::link : Step::notDirectory;
-}
-
-/// Walks down a canonical path from "/", judging every directory as it is opened; with
-/// make, the missing ones are made. entered leaves the last directory in reached; link and
-/// unsafe leave the place that stopped the walk in unsafe.
-Step walkDown(const std::string& path, bool make, UniqueFd& reached, std::string& unsafe) {
-    UniqueFd current(path.empty() || path[0] != '/' ? -1 : open("/", kDirectoryFlags));
-    if (!current) {
-        errno = ENOENT;
-        return Step::failed;
-    }
-    std::string walked;
-    for (size_t start = 0;;) {
-        struct stat status;
-        if (fstat(current.get(), &status) != 0 || !onlyOwnersCanChange(status)) {
-            unsafe = walked.empty() ? "/" : walked;
-            return Step::unsafe;
-        }
-        start = path.find_first_not_of('/', start);
-        if (start == std::string::npos) {
-            reached = std::move(current);
-            return Step::entered;
-        }
-        size_t end = std::min(path.find('/', start), path.size());
-        std::string name = path.substr(start, end - start);
-        start = end;
-        walked += "/" + name;
-        UniqueFd next;
-        Step step = enterOrMake(current.get(), name, make, next);
-        if (step != Step::entered) {
-            // A link: the judged path had none here, someone put it there since.
-            unsafe = walked;
-            return step;
-        }
-        current = std::move(next);
-    }
-}
-
-}  // namespace
-
-VRString unsafeServerRootDirectory(const char* canonicalRoot) {
-    std::string path = canonicalRoot ? canonicalRoot : "";
-    while (!path.empty()) {
-        struct stat status;
-        // The part that does not exist yet is made by setup itself.
-        if (lstat(path.c_str(), &status) == 0 && !onlyOwnersCanChange(status)) {
-            return VRString(path.c_str());
-        }
-        if (path == "/") {
-            break;
-        }
-        path = dirName(path.c_str()).data();
-    }
-    return VRString();
-}
-
-MadeDirectories makeDirectoriesSafely(const char* canonicalPath) {
-    MadeDirectories made;
-    std::string path = canonicalPath ? canonicalPath : "";
-    UniqueFd reached;
-    std::string unsafe;
-    switch (walkDown(path, true, reached, unsafe)) {
-    case Step::entered:
-        made.code = access(path.c_str(), W_OK) == 0 ? MKDIRS_DONE : MKDIRS_NOT_WRITABLE;
-        break;
-    case Step::link:
-    case Step::unsafe:
-        made.unsafe = unsafe.c_str();
-        break;
-    case Step::notDirectory:
-        made.code = MKDIRS_NOT_A_DIRECTORY;
-        break;
-    case Step::failed:
-        made.code = MKDIRS_MKDIR_FAILED;
-        break;
-    }
-    return made;
-}
-
-UniqueFd openDirectorySafely(const char* canonicalPath, bool make) {
-    UniqueFd reached;
-    std::string unsafe;
-    switch (walkDown(canonicalPath ? canonicalPath : "", make, reached, unsafe)) {
-    case Step::entered:
-        return reached;
-    case Step::link:
-    case Step::unsafe:
-        errno = EPERM;
-        break;
-    case Step::notDirectory:
-        errno = ENOTDIR;
-        break;
-    case Step::failed:
-        break;
-    }
-    return UniqueFd();
-}
-
-namespace {
-
 /// Links followed in one walk at most, as the kernel allows (ELOOP).
 constexpr int kMostLinks = 40;
 
-/// A directory the walk has reached, and its path with every link resolved.
-struct Reached {
-    UniqueFd fd;
-    std::string path;
-};
+bool ownedByRootOrUs(uid_t owner) {
+    return owner == 0 || owner == geteuid();
+}
+
+/// How the directory open as fd stands by itself: owned by root or the running user, and
+/// written by nobody else. On the way to a place, a sticky directory of root's (as /tmp)
+/// passes too: there others may add names, but change none of root's.
+DirectoryWay judgeOpened(int fd, bool onTheWay) {
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        return DirectoryWay::missing;
+    }
+    bool openToOthers = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    bool rootsStickyDirectory = (status.st_mode & S_ISVTX) && status.st_uid == 0;
+    bool passes = ownedByRootOrUs(status.st_uid) && (!openToOthers || (onTheWay && rootsStickyDirectory));
+    return passes ? DirectoryWay::safe : DirectoryWay::unsafe;
+}
 
 /// Puts the components of path on top of the pending ones, its first on top.
 void pushComponents(const std::string& path, std::vector<std::string>& pending) {
@@ -174,23 +49,58 @@ void pushComponents(const std::string& path, std::vector<std::string>& pending) 
     }
 }
 
-/// How the directory open as fd stands by itself.
-DirectoryWay judgeOpened(int fd) {
-    struct stat status;
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        return DirectoryWay::missing;
-    }
-    return onlyOwnersCanChange(status) ? DirectoryWay::safe : DirectoryWay::unsafe;
+std::string below(const std::string& directory, const std::string& name) {
+    return (directory == "/" ? "" : directory) + "/" + name;
 }
 
-}  // namespace
+/// Opens the directory name below the directory at; with make, makes it (mode 0755) when
+/// it is missing. The descriptor, or -1 with errno set.
+int openOrMake(int at, const std::string& name, bool make) {
+    int fd = openat(at, name.c_str(), kDirectoryFlags);
+    if (fd < 0 && errno == ENOENT && make) {
+        if (mkdirat(at, name.c_str(), 0755) != 0 && errno != EEXIST) {
+            return -1;
+        }
+        // Made by this process or, just before, by someone else: judged alike.
+        fd = openat(at, name.c_str(), kDirectoryFlags);
+    }
+    return fd;
+}
 
-JudgedDirectory judgeExistingDirectory(const char* path) {
+/// A directory the walk has reached, and its path with every link resolved.
+struct Reached {
+    UniqueFd fd;
+    std::string path;
+};
+
+/// What a walk came to: the judgement, the place open when it is safe, and why a missing
+/// one is missing.
+struct Walk {
+    JudgedDirectory judged;
+    UniqueFd place;
+    int error = 0;
+};
+
+Walk stopped(DirectoryWay way, const std::string& place, int error = 0) {
+    Walk walk;
+    walk.judged.way = way;
+    walk.judged.place = place.c_str();
+    walk.error = error;
+    return walk;
+}
+
+/// The one walk down a place's path as written, judging every directory it reaches (see
+/// judgeExistingDirectory). With make, each missing directory is made as it is reached and
+/// then judged as any other; without, the missing part is taken by its names.
+Walk walkDown(const char* path, bool make) {
     std::string written = path ? path : "";
-    if (written.empty() || written[0] != '/') {
+    if (written.empty()) {
+        return stopped(DirectoryWay::missing, written, ENOENT);
+    }
+    if (written[0] != '/') {
         VRString current = currentDirectory();
         if (!current.data() || !*current.data()) {
-            return {DirectoryWay::missing, VRString(written.c_str())};
+            return stopped(DirectoryWay::missing, written, ENOENT);
         }
         written = std::string(current.data()) + "/" + written;
     }
@@ -198,9 +108,11 @@ JudgedDirectory judgeExistingDirectory(const char* path) {
     pushComponents(written, pending);
     std::vector<Reached> reached;
     reached.push_back({UniqueFd(open("/", kDirectoryFlags)), "/"});
-    if (DirectoryWay way = judgeOpened(reached.back().fd.get()); way != DirectoryWay::safe) {
-        return {way, VRString("/")};
+    if (DirectoryWay way = judgeOpened(reached.back().fd.get(), true); way != DirectoryWay::safe) {
+        return stopped(way, "/", errno);
     }
+    std::vector<std::string> missing;
+    int missingError = 0;
     int links = 0;
     while (!pending.empty()) {
         std::string name = std::move(pending.back());
@@ -209,39 +121,124 @@ JudgedDirectory judgeExistingDirectory(const char* path) {
             continue;
         }
         if (name == "..") {
-            if (reached.size() > 1) {
+            if (!missing.empty()) {
+                missing.pop_back();
+            } else if (reached.size() > 1) {
                 reached.pop_back();
             }
             continue;
         }
+        if (!missing.empty()) {
+            missing.push_back(name);
+            continue;
+        }
         const Reached& parent = reached.back();
-        std::string place = (parent.path == "/" ? "" : parent.path) + "/" + name;
-        UniqueFd next(openat(parent.fd.get(), name.c_str(), kDirectoryFlags));
+        std::string place = below(parent.path, name);
+        UniqueFd next(openOrMake(parent.fd.get(), name, make));
         if (next) {
-            if (DirectoryWay way = judgeOpened(next.get()); way != DirectoryWay::safe) {
-                return {way, VRString(place.c_str())};
+            if (DirectoryWay way = judgeOpened(next.get(), true); way != DirectoryWay::safe) {
+                return stopped(way, place);
             }
             reached.push_back({std::move(next), place});
             continue;
         }
+        int error = errno;
         struct stat status;
-        if (fstatat(parent.fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode) ||
-            ++links > kMostLinks) {
-            return {DirectoryWay::missing, VRString(place.c_str())};
+        if (fstatat(parent.fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode)) {
+            if (make) {
+                return stopped(DirectoryWay::missing, place, error);
+            }
+            missing.push_back(name);
+            missingError = error;
+            continue;
+        }
+        if (++links > kMostLinks) {
+            return stopped(DirectoryWay::missing, place, ELOOP);
         }
         // A link's own mode says nothing: whoever owns it decides where it leads.
-        if (status.st_uid != 0 && status.st_uid != geteuid()) {
-            return {DirectoryWay::unsafe, VRString(place.c_str())};
+        if (!ownedByRootOrUs(status.st_uid)) {
+            return stopped(DirectoryWay::unsafe, place);
         }
         char target[PATH_MAX];
         ssize_t length = readlinkat(parent.fd.get(), name.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<size_t>(length) >= sizeof target) {
-            return {DirectoryWay::missing, VRString(place.c_str())};
+            return stopped(DirectoryWay::missing, place, length < 0 ? errno : ENAMETOOLONG);
         }
         if (target[0] == '/') {
             reached.erase(reached.begin() + 1, reached.end());
         }
         pushComponents(std::string(target, length), pending);
     }
-    return {DirectoryWay::safe, VRString()};
+    Reached& last = reached.back();
+    if (!missing.empty()) {
+        Walk walk = stopped(DirectoryWay::missing, below(last.path, missing.front()), missingError);
+        std::string resolved = last.path;
+        for (const std::string& name : missing) {
+            resolved = below(resolved, name);
+        }
+        walk.judged.resolved = resolved.c_str();
+        return walk;
+    }
+    // The place itself: no directory that others may write, sticky or not.
+    if (DirectoryWay way = judgeOpened(last.fd.get(), false); way != DirectoryWay::safe) {
+        return stopped(way, last.path);
+    }
+    Walk walk;
+    walk.judged.way = DirectoryWay::safe;
+    walk.judged.resolved = last.path.c_str();
+    walk.place = std::move(last.fd);
+    return walk;
+}
+
+}  // namespace
+
+JudgedDirectory judgeExistingDirectory(const char* path) {
+    return walkDown(path, false).judged;
+}
+
+MadeDirectories makeDirectoriesSafely(const char* path) {
+    Walk walk = walkDown(path, true);
+    MadeDirectories made;
+    switch (walk.judged.way) {
+    case DirectoryWay::safe:
+        made.code = access(walk.judged.resolved.data(), W_OK) == 0 ? MKDIRS_DONE : MKDIRS_NOT_WRITABLE;
+        break;
+    case DirectoryWay::unsafe:
+        made.unsafe = walk.judged.place;
+        break;
+    case DirectoryWay::missing:
+        made.code = walk.error == ENOTDIR ? MKDIRS_NOT_A_DIRECTORY : MKDIRS_MKDIR_FAILED;
+        break;
+    }
+    return made;
+}
+
+UniqueFd openDirectorySafely(const char* place, const char* inside, bool make) {
+    Walk walk = walkDown(place, make);
+    if (walk.judged.way != DirectoryWay::safe) {
+        errno = walk.judged.way == DirectoryWay::unsafe ? EPERM : walk.error != 0 ? walk.error : ENOENT;
+        return UniqueFd();
+    }
+    UniqueFd current = std::move(walk.place);
+    std::vector<std::string> names;
+    pushComponents(inside ? inside : "", names);
+    while (!names.empty()) {
+        std::string name = std::move(names.back());
+        names.pop_back();
+        UniqueFd next(openOrMake(current.get(), name, make));
+        if (!next) {
+            int error = errno;
+            struct stat status;
+            bool link = fstatat(current.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+            errno = link ? EPERM : error;
+            return UniqueFd();
+        }
+        // Judged as directories on the way: the place was judged as such.
+        if (judgeOpened(next.get(), true) != DirectoryWay::safe) {
+            errno = EPERM;
+            return UniqueFd();
+        }
+        current = std::move(next);
+    }
+    return current;
 }

@@ -93,11 +93,12 @@ std::string lockPath(const std::string& serverRoot) {
     return serverRoot + "/" + SETUP_DIR + "/" + SERVER_ROOT_LOCK_FILE;
 }
 
-/// Opens, or creates, the lock file in the setup directory, reached (or made, with Create)
-/// as makeDirectoriesSafely walks: a link or a directory others could change on the way
-/// fails with EPERM, so no lock file of this user's lands where another user leads it.
-UniqueFd openLockFileIn(const std::string& setupDirectory, LockDirectory directory, struct stat& status) {
-    UniqueFd reached = openDirectorySafely(setupDirectory.c_str(), directory == LockDirectory::Create);
+/// Opens, or creates, the lock file in the server root's setup directory, reached (or made,
+/// with Create) as openDirectorySafely walks: a directory others could change on the way,
+/// another user's link or a link inside the root fails with EPERM, so no lock file of this
+/// user's lands where another user leads it.
+UniqueFd openLockFileIn(const std::string& serverRoot, LockDirectory directory, struct stat& status) {
+    UniqueFd reached = openDirectorySafely(serverRoot.c_str(), SETUP_DIR, directory == LockDirectory::Create);
     if (!reached.valid()) {
         return UniqueFd();
     }
@@ -113,11 +114,10 @@ void setServerRootLockNotice(ServerRootLockNotice replacement) {
 ServerRootLock::ServerRootLock(const std::string& serverRoot, LockDirectory directory)
     : path_(lockPath(serverRoot)) {
     dropInheritedLocks();
-    std::string setupDirectory = serverRoot + "/" + SETUP_DIR;
     bool noticeGiven = false;
     for (;;) {
         struct stat status;
-        UniqueFd file = openLockFileIn(setupDirectory, directory, status);
+        UniqueFd file = openLockFileIn(serverRoot, directory, status);
         if (!file.valid()) {
             error_ = errno;
             return;
@@ -155,7 +155,7 @@ bool ServerRootLock::isOn(int fd) const {
 
 UniqueFd openServerRootLockFile(const std::string& serverRoot) {
     struct stat status;
-    return openLockFileIn(serverRoot + "/" + SETUP_DIR, LockDirectory::Existing, status);
+    return openLockFileIn(serverRoot, LockDirectory::Existing, status);
 }
 
 ServerRootLock::~ServerRootLock() {

@@ -7,9 +7,9 @@
 
 /// Whether taking the lock makes the setup directory (and the server root) when they
 /// are gone, or fails with ENOENT, so that a root another run removed stays removed.
-/// Either way the setup directory is reached, and made, as makeDirectoriesSafely walks,
-/// so the server root must be canonical: a directory on the way that another user could
-/// change, or a link, fails the lock (EPERM).
+/// Either way the setup directory is reached, and made, as openDirectorySafely walks: a
+/// directory on the way that another user could change, another user's link, or a link
+/// inside the root, fails the lock (EPERM).
 enum class LockDirectory { Create, Existing };
 
 /// Holds an exclusive lock (flock) on the lock file ".lock" in the server

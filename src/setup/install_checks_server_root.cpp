@@ -10,7 +10,6 @@
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
 #include "installcore/server_root_lock.h"
-#include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
 #include "setup/server_root_safety.h"
@@ -35,15 +34,33 @@ VRString serverRootMessage(int code, const char* path) {
     }
 }
 
+/// The place judged as its text writes it. The form recorded is the resolved one, or the
+/// written one where the walk could not go on (a loop of links).
+JudgedDirectory judgeAsWritten(const char* text, const char* startDir) {
+    VRString written = placeAsWritten(text, startDir);
+    JudgedDirectory judged = judgeExistingDirectory(written.data());
+    if (!judged.resolved.data()) {
+        judged.resolved = written;
+    }
+    return judged;
+}
+
+VRString unsafeDestination(const char* place, const char* nickname) {
+    return fillMessage(getMessage("message_checkdestination1").data(), {place, nickname});
+}
+
 /// Why a component's destination is refused, its missing directories made as they are
 /// judged; empty when it passes.
-VRString destinationRefusal(const VRString& path, const char* nickname) {
-    MadeDirectories made = makePlace(path.data());
+VRString destinationRefusal(const JudgedDirectory& judged, const char* nickname) {
+    if (judged.way == DirectoryWay::unsafe) {
+        return unsafeDestination(judged.place.data(), nickname);
+    }
+    MadeDirectories made = makePlace(judged.resolved.data());
     if (made.unsafe.data()) {
-        return fillMessage(getMessage("message_checkdestination1").data(), {made.unsafe.data(), nickname});
+        return unsafeDestination(made.unsafe.data(), nickname);
     }
     if (made.code != MKDIRS_DONE) {
-        return serverRootMessage(made.code, path.data());
+        return serverRootMessage(made.code, judged.resolved.data());
     }
     return VRString();
 }
@@ -57,13 +74,14 @@ VRString Installer::checkServerRoot(const char* typed) {
         forgetServerRoot(typedRoot);
         return getMessage("message_checkserverroot4");
     }
-    // Everything recorded names the root in one form, whatever the working directory
-    // was and however the path was spelled.
-    VRString path = canonicalServerRoot(typed, startDir.data());
-    if (VRString unsafe = unsafeServerRootDirectory(path.data()); unsafe.data()) {
+    // Judged as typed, before anything is made; everything recorded names the root in one
+    // form, its links resolved, whatever the working directory was and however it was spelled.
+    JudgedDirectory judged = judgeAsWritten(typed, startDir.data());
+    if (judged.way == DirectoryWay::unsafe) {
         forgetServerRoot(typedRoot);
-        return fillMessage(getMessage("message_checkserverroot3").data(), unsafe.data());
+        return fillMessage(getMessage("message_checkserverroot3").data(), judged.place.data());
     }
+    VRString path = judged.resolved;
     if (serverRoot.data() && serverRoot == typedRoot.data()) {
         serverRoot = path;
     }
@@ -104,8 +122,8 @@ VRString Installer::checkServerRootAgain(const ServerRootLock& lock) {
     // While this run waited for the lock, another may have removed the root, and another
     // user may have put something of theirs in its place.
     VRString message;
-    if (VRString unsafe = unsafeServerRootDirectory(serverRoot.data()); unsafe.data()) {
-        message = fillMessage(getMessage("message_checkserverroot3").data(), unsafe.data());
+    if (JudgedDirectory judged = judgeExistingDirectory(serverRoot.data()); judged.way == DirectoryWay::unsafe) {
+        message = fillMessage(getMessage("message_checkserverroot3").data(), judged.place.data());
     } else if (!lock.held()) {
         message = lock.failure().c_str();
     }
@@ -116,7 +134,6 @@ VRString Installer::checkServerRootAgain(const ServerRootLock& lock) {
 }
 
 VRString Installer::checkDestinations() {
-    judgedDestinations_.clear();
     for (int i = 0; i < flatList->count(); ++i) {
         Product* product = flatList->at(i);
         const char* given = isSelected(product) ? product->setting(answers, "Destination") : nullptr;
@@ -127,25 +144,13 @@ VRString Installer::checkDestinations() {
         if (hasControlCharacter(given)) {
             return fillMessage(getMessage("message_checkdestination2").data(), nickname);
         }
-        VRString path = canonicalServerRoot(given, startDir.data());
-        if (VRString refusal = destinationRefusal(path, nickname); refusal.data()) {
+        JudgedDirectory judged = judgeAsWritten(given, startDir.data());
+        if (VRString refusal = destinationRefusal(judged, nickname); refusal.data()) {
             return refusal;
         }
-        judgedDestinations_.push_back({VRString(nickname), path});
         // Extraction and the records use the place as it was judged.
-        if (!(path == given)) {
-            answers->setSectionValue(nickname, "Destination", path);
-        }
-    }
-    return VRString();
-}
-
-VRString Installer::checkDestinationsAgain() {
-    // While this run waited for the lock, a destination may have gone and another user may
-    // have put a link in its place: the place is judged as recorded, no link resolved again.
-    for (const JudgedDestination& judged : judgedDestinations_) {
-        if (VRString refusal = destinationRefusal(judged.path, judged.nickname.data()); refusal.data()) {
-            return refusal;
+        if (!(judged.resolved == given)) {
+            answers->setSectionValue(nickname, "Destination", judged.resolved);
         }
     }
     return VRString();

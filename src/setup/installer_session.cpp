@@ -84,7 +84,7 @@ void Installer::closeLog() {
     if (!serverRoot.data() || !logPath.data()) {
         return;
     }
-    UniqueFd directory = openDirectorySafely(setupDirectory().data(), false);
+    UniqueFd directory = openDirectorySafely(serverRoot.data(), SETUP_DIR, false);
     if (directory.valid() && copyFileAt(directory.get(), INSTALL_LOG, logPath.data()) == 0) {
         unlink(logPath.data());
         logPath = setupDirectory() + "/" + INSTALL_LOG;

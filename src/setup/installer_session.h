@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "foundation/install_info.h"
 #include "foundation/vr_string.h"
@@ -100,8 +99,9 @@ public:
 
     // Checks: an empty message means no problem.
     VRString checkServerRoot(const char* path);
-    /// The server root's refusals for the "Destination" of each selected component; makes
-    /// the missing directories and keeps the absolute form in the answers.
+    /// The server root's refusals for the "Destination" of each selected component, judged
+    /// as written; makes the missing directories and keeps the resolved form in the answers.
+    /// Made again under the server root's lock on the completed selection.
     VRString checkDestinations();
     VRString checkOverwrite(ProductList* list);
     VRString checkDependencies(ProductList* list);
@@ -110,9 +110,6 @@ public:
     /// as checkServerRoot judges it, then the lock. A refused root is forgotten, so that
     /// nothing, the log included, is written there.
     VRString checkServerRootAgain(const ServerRootLock& lock);
-    /// Once the run holds the server root's lock: each destination checkDestinations
-    /// accepted, judged again by the same rule in the form it recorded.
-    VRString checkDestinationsAgain();
     /// Under the server root's lock, in an interactive run: what the screens found installed
     /// is read again, and the exclusions and the comparison are made again against it.
     void readInstalledAgain();
@@ -174,14 +171,7 @@ private:
     /// lock is logged, the screen left and "ERROR: " and the message printed: -1.
     int refuseUnderLock(const VRString& message);
 
-    /// A destination that checkDestinations accepted: the component's nickname and the place.
-    struct JudgedDestination {
-        VRString nickname;
-        VRString path;
-    };
-
     std::unique_ptr<InstallInfo> ownedAnswers_;
-    std::vector<JudgedDestination> judgedDestinations_;
     std::unique_ptr<RunFiles> runFiles_;
     /// A component program failed: the run goes on, but the installation is not complete.
     bool componentFailed_ = false;

@@ -16,10 +16,17 @@ int hasControlCharacter(const char* text) {
     return 0;
 }
 
+VRString placeAsWritten(const char* text, const char* startDir) {
+    if (!text || !*text) {
+        return VRString();
+    }
+    return text[0] == '/' ? VRString(text) : VRString(startDir ? startDir : "") + "/" + text;
+}
+
 void setPlaceMaker(PlaceMaker maker) {
     placeMaker = maker ? maker : makeDirectoriesSafely;
 }
 
-MadeDirectories makePlace(const char* canonicalPath) {
-    return placeMaker(canonicalPath);
+MadeDirectories makePlace(const char* path) {
+    return placeMaker(path);
 }

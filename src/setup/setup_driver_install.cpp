@@ -105,12 +105,14 @@ int Installer::install() {
         r = refuseUnderLock(checkServerRootAgain(*lock));
     }
     if (r == 0) {
-        r = refuseUnderLock(checkDestinationsAgain());
-    }
-    if (r == 0) {
         readInstalledAgain();
         completeSelection();
         r = checkInstalledAgain();
+    }
+    if (r == 0) {
+        // Judged again as recorded, or first here for what the completion added: another
+        // user may have put a link where one was while this run waited.
+        r = refuseUnderLock(checkDestinations());
     }
     bool validated = r == 0;
     if (!validated) {

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/make_directories.h"
 #include "installcore/safe_directories.h"
 #include "installed_files_fixture.h"
 
@@ -229,18 +231,42 @@ TEST(FileRemoval, RecordedNamesThatLeadOutOfTheServerRootAreRefused) {
     EXPECT_TRUE(fileExists(setup.path("outside/program")));
 }
 
-// A destination is judged as recorded, through the links on its way, before removal enters it.
+namespace {
+
+/// Below a fresh directory: "safe" (root's), "open/inner" (open/ written by root's group),
+/// "sticky" (root's, anyone may write, with the sticky bit, as /tmp) holding "inner"
+/// (root's), nobody's "own" and nobody's link "link" to safe; root's links "roots" (to
+/// safe), "back" (to safe/../roots), "to-open" (to open/inner) and "to-sticky" (to
+/// sticky); nobody's link "theirs" to safe; the link "loop" to itself; the file "file".
+void makeWays(const testsupport::TempDir& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("safe"));
+    fs::create_directories(dir.file("open/inner"));
+    ASSERT_EQ(chmod(dir.file("open").c_str(), 0775), 0);
+    fs::create_directories(dir.file("sticky/inner"));
+    fs::create_directories(dir.file("sticky/own"));
+    ASSERT_EQ(chmod(dir.file("sticky").c_str(), 01777), 0);
+    ASSERT_EQ(chown(dir.file("sticky/own").c_str(), 65534, 65534), 0);
+    fs::create_directory_symlink(dir.file("safe"), dir.file("sticky/link"));
+    ASSERT_EQ(lchown(dir.file("sticky/link").c_str(), 65534, 65534), 0);
+    fs::create_directory_symlink(dir.file("safe"), dir.file("roots"));
+    fs::create_directory_symlink("safe/../roots", dir.file("back"));
+    fs::create_directory_symlink(dir.file("safe"), dir.file("theirs"));
+    ASSERT_EQ(lchown(dir.file("theirs").c_str(), 65534, 65534), 0);
+    fs::create_directory_symlink("open/inner", dir.file("to-open"));
+    fs::create_directory_symlink("sticky", dir.file("to-sticky"));
+    fs::create_directory_symlink("loop", dir.file("loop"));
+    testsupport::writeFile(dir.file("file"), "x");
+}
+
+}  // namespace
+
+// A place is judged as its path is written, through the links on its way: a destination
+// before removal enters it, a server root or a destination before setup makes it. A
+// directory others may write passes on the way to a place, never as the place itself.
 TEST(ExistingDirectory, IsJudgedThroughEveryLinkOnItsWay) {
     testsupport::TempDir dir;
-    std::filesystem::create_directories(dir.file("safe"));
-    std::filesystem::create_directories(dir.file("open/inner"));
-    ASSERT_EQ(chmod(dir.file("open").c_str(), 0775), 0);
-    std::filesystem::create_directory_symlink(dir.file("safe"), dir.file("roots"));
-    std::filesystem::create_directory_symlink("safe/../roots", dir.file("back"));
-    std::filesystem::create_directory_symlink(dir.file("safe"), dir.file("theirs"));
-    ASSERT_EQ(lchown(dir.file("theirs").c_str(), 65534, 65534), 0);
-    std::filesystem::create_directory_symlink("open/inner", dir.file("to-open"));
-    std::filesystem::create_directory_symlink("loop", dir.file("loop"));
+    makeWays(dir);
     const struct {
         const char* path;
         DirectoryWay way;
@@ -254,6 +280,14 @@ TEST(ExistingDirectory, IsJudgedThroughEveryLinkOnItsWay) {
         {"to-open", DirectoryWay::unsafe, "/open"},
         {"gone/safe", DirectoryWay::missing, "/gone"},
         {"loop", DirectoryWay::missing, "/loop"},
+        {"sticky/inner", DirectoryWay::safe, ""},
+        {"to-sticky/inner", DirectoryWay::safe, ""},
+        {"sticky", DirectoryWay::unsafe, "/sticky"},
+        {"to-sticky", DirectoryWay::unsafe, "/sticky"},
+        {"sticky/inner/..", DirectoryWay::unsafe, "/sticky"},
+        {"sticky/own", DirectoryWay::unsafe, "/sticky/own"},
+        {"sticky/link", DirectoryWay::unsafe, "/sticky/link"},
+        {"sticky/link/", DirectoryWay::unsafe, "/sticky/link"},
     };
     for (const auto& c : cases) {
         JudgedDirectory judged = judgeExistingDirectory(dir.file(c.path).c_str());
@@ -261,5 +295,45 @@ TEST(ExistingDirectory, IsJudgedThroughEveryLinkOnItsWay) {
         std::string place = judged.place.data() ? judged.place.data() : "";
         EXPECT_THAT(place, testing::EndsWith(c.place)) << c.path;
         EXPECT_EQ(place.empty(), c.place[0] == '\0') << c.path;
+    }
+}
+
+// setup makes the missing part of a place on the same walk that judges the way to it: each
+// directory judged as it is reached or made, the links of root's followed, nothing made
+// below a directory or link that others can change.
+TEST(ExistingDirectory, IsMadeOnTheWayItIsJudged) {
+    const struct {
+        const char* path;
+        int code;
+        const char* unsafe;  ///< the end of the place named; empty: none
+        const char* made;    ///< where the place is then; empty: nowhere
+    } cases[] = {
+        {"safe/new/deeper", MKDIRS_DONE, "", "safe/new/deeper"},
+        {"roots/new", MKDIRS_DONE, "", "safe/new"},
+        {"sticky/new", MKDIRS_DONE, "", "sticky/new"},
+        {"to-sticky/inner/new", MKDIRS_DONE, "", "sticky/inner/new"},
+        {"sticky", 0, "/sticky", ""},
+        {"theirs/new", 0, "/theirs", ""},
+        {"sticky/link/new", 0, "/sticky/link", ""},
+        {"sticky/own/new", 0, "/sticky/own", ""},
+        {"open/new", 0, "/open", ""},
+        {"file/new", MKDIRS_NOT_A_DIRECTORY, "", ""},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        makeWays(dir);
+        MadeDirectories made = makeDirectoriesSafely(dir.file(c.path).c_str());
+        EXPECT_EQ(made.code, c.code) << c.path;
+        std::string unsafe = made.unsafe.data() ? made.unsafe.data() : "";
+        EXPECT_THAT(unsafe, testing::EndsWith(c.unsafe)) << c.path;
+        EXPECT_EQ(unsafe.empty(), c.unsafe[0] == '\0') << c.path;
+        if (c.made[0] != '\0') {
+            struct stat status {};
+            EXPECT_EQ(lstat(dir.file(c.made).c_str(), &status), 0) << c.path;
+            EXPECT_TRUE(S_ISDIR(status.st_mode)) << c.path;
+            EXPECT_EQ(status.st_mode & 07777, 0755u) << c.path;
+        } else if (std::string(c.path).find("/new") != std::string::npos) {
+            EXPECT_FALSE(exists(dir.file(c.path))) << c.path;
+        }
     }
 }

@@ -144,7 +144,7 @@ struct Planting {
 };
 Planting planting;
 
-MadeDirectories plantThenMake(const char* canonicalPath) {
+MadeDirectories plantThenMake(const char* path) {
     if (planting.linkTarget.empty()) {
         mkdir(planting.path.c_str(), 0755);
     } else {
@@ -153,7 +153,7 @@ MadeDirectories plantThenMake(const char* canonicalPath) {
     if (lchown(planting.path.c_str(), planting.owner, planting.owner) != 0) {
         ADD_FAILURE() << "cannot give " << planting.path << " away";
     }
-    return makeDirectoriesSafely(canonicalPath);
+    return makeDirectoriesSafely(path);
 }
 
 // Under a sticky directory anyone may make the missing part of a new server root between

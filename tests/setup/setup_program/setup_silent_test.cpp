@@ -1,4 +1,5 @@
 // Silent runs of setup on the fixture package: the install, a refused script, and interrupts.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -421,8 +422,37 @@ TEST(SetupSilent, RestoreFilesArePutBackWhereTheyWereSaved) {
     EXPECT_EQ(testsupport::readFile(described + "/tools/tool.txt.backup"), "stale\n");
 }
 
+/// In the workspace, made reachable for nobody: "sticky", a directory of root's that anyone
+/// may write, with the sticky bit (as /tmp); there nobody's link "sticky/link" to the empty
+/// directory of root's "roots", and nobody's "sticky/own" with their own "bin/". "shared",
+/// another such directory, that nobody made look like a server root (".kelvora", "bin/").
+void plantInSharedDirectories(const SetupWorkspace& workspace) {
+    ASSERT_EQ(chmod(workspace.file(".").c_str(), 0755), 0);
+    for (const char* name : {"sticky", "shared"}) {
+        fs::create_directories(workspace.file(name));
+        ASSERT_EQ(chmod(workspace.file(name).c_str(), 01777), 0);
+    }
+    fs::create_directories(workspace.file("roots"));
+    testsupport::ChildResult planted = testsupport::runAsNobody(
+        "ln -s \"$1/roots\" \"$1/sticky/link\" && mkdir -p \"$1/sticky/own/bin\" \"$1/shared/bin\" && "
+        "touch \"$1/shared/.kelvora\"",
+        {workspace.file(".")});
+    ASSERT_EQ(planted.exitCode, 0) << planted.err;
+}
+
+/// The entries below the directory, relative to it, sorted.
+std::vector<std::string> entriesBelow(const std::string& directory) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        entries.push_back(entry.path().lexically_relative(directory).string());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // A server root that others could change, or one with a control character, is refused
-// in a silent and in a binaries-only run before anything is made or written there.
+// in a silent and in a binaries-only run before anything is made or written there. The
+// root is judged as it is written: another user's link on the way is not followed.
 TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         const char* name;
@@ -433,6 +463,8 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
         {"a parent anyone can write", "open/root", "open"},
         {"a root of another user's", "theirs", "theirs"},
         {"a link into a place anyone can write", "link/root", "open"},
+        {"another user's link to an empty directory of root's", "sticky/link", "sticky/link"},
+        {"a directory of root's that anyone can write, with the sticky bit", "shared", "shared"},
         {"a carriage return", "carriage\rreturn", ""},
         {"a line break", "line\nbreak", ""},  // ends the script's line: -b only
     };
@@ -450,7 +482,9 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
             fs::create_directories(workspace.file("theirs/setup"));
             testsupport::writeFile(workspace.file("theirs/.kelvora"), "");
             ASSERT_EQ(chown(workspace.file("theirs").c_str(), 65534, 65534), 0);
+            plantInSharedDirectories(workspace);
             std::string typed = workspace.file(c.typed);
+            bool existed = fs::exists(typed);
 
             std::vector<std::string> arguments{"-i", workspace.package().path()};
             if (silent) {
@@ -475,7 +509,9 @@ TEST(SetupSilent, AnUnsafeServerRootIsRefusedBeforeAnythingIsWritten) {
             EXPECT_TRUE(workspace.package().calls().empty());
             EXPECT_FALSE(fs::exists(workspace.file("open/root")));
             EXPECT_TRUE(fs::is_empty(workspace.file("theirs/setup")));
-            EXPECT_EQ(fs::exists(typed), c.typed == "theirs");
+            EXPECT_TRUE(fs::is_empty(workspace.file("roots")));
+            EXPECT_THAT(entriesBelow(workspace.file("shared")), ElementsAre(".kelvora", "bin"));
+            EXPECT_EQ(fs::exists(typed), existed);
         }
     }
 }
@@ -492,6 +528,9 @@ TEST(SetupSilent, AnUnsafeDestinationIsRefusedBeforeAnythingIsWritten) {
         {"a parent of another user's that anyone can write", "open/dest", "open"},
         {"a parent of another user's", "theirs/dest", "theirs"},
         {"a link into a place anyone can write", "link/dest", "open"},
+        {"another user's link to a directory of root's", "sticky/link", "sticky/link"},
+        {"a directory of root's that anyone can write, with the sticky bit", "sticky", "sticky"},
+        {"another user's directory in such a directory", "sticky/own", "sticky/own"},
         {"an escape", "dest\x1b[2Jx", ""},
         {"a delete", "dest\x7fx", ""},
         {"a tab", "dest\tx", ""},
@@ -506,6 +545,13 @@ TEST(SetupSilent, AnUnsafeDestinationIsRefusedBeforeAnythingIsWritten) {
             ASSERT_EQ(chown(workspace.file(name).c_str(), 65534, 65534), 0);
         }
         fs::create_directory_symlink(workspace.file("open"), workspace.file("link"));
+        plantInSharedDirectories(workspace);
+        // What the tools archive would replace in root's directory.
+        fs::create_directories(workspace.file("roots/tools"));
+        testsupport::writeFile(workspace.file("roots/tools/tool.txt"), "root's own\n");
+        ASSERT_EQ(chmod(workspace.file("roots/tools/tool.txt").c_str(), 0600), 0);
+        std::vector<std::string> sticky = entriesBelow(workspace.file("sticky"));
+        bool existed = fs::exists(workspace.file(c.given));
         describeTools(workspace, "");
         std::string script = workspace.writeSilentScript();
         testsupport::writeFile(script,
@@ -522,8 +568,44 @@ TEST(SetupSilent, AnUnsafeDestinationIsRefusedBeforeAnythingIsWritten) {
                   "       could be replaced before they run as root. Choose another\n"
                   "       destination for tools.\n";
         EXPECT_THAT(refusedRunLog(workspace, result), HasSubstr(expected));
-        EXPECT_FALSE(fs::exists(workspace.file(c.given)));
+        EXPECT_EQ(fs::exists(workspace.file(c.given)), existed);
+        EXPECT_EQ(entriesBelow(workspace.file("sticky")), sticky);
+        EXPECT_THAT(entriesBelow(workspace.file("roots")), ElementsAre("tools", "tools/tool.txt"));
+        EXPECT_EQ(testsupport::readFile(workspace.file("roots/tools/tool.txt")), "root's own\n");
+        struct stat kept {};
+        EXPECT_EQ(stat(workspace.file("roots/tools/tool.txt").c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 07777, 0600u);
     }
+}
+
+// Under the lock the selection is completed (InstallWhich): a hidden, mandatory sub-component
+// the script did not list joins it, and its destination is judged as every other one.
+TEST(SetupSilent, TheDestinationOfAComponentTheCompletedSelectionAddsIsJudged) {
+    SetupWorkspace workspace;
+    plantInSharedDirectories(workspace);
+    std::string theirs = workspace.file("sticky/own");
+    // Its post-install program would be installed below the destination, not in the root.
+    ASSERT_TRUE(setupprogram::replaceInFile(workspace.package().path() + "/web/web.inf",
+                                            "PostInstall = bin/post-webcore.sh\n", ""));
+    std::string script = workspace.writeSilentScript("InstallWhich = 1\n");
+    std::string text = testsupport::readFile(script);
+    text = withKey(text, "Components", "base, web");
+    text.replace(text.find("Components = webcore, webdocs"), std::string("Components = webcore, webdocs").size(),
+                 "Components = webdocs");
+    testsupport::writeFile(script, text + "[webcore]\nDestination = " + theirs + "\n");
+
+    RunResult result = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
+
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("ERROR: The directory " + theirs +
+                                      " can be changed by users other than\n"
+                                      "       root and the installing user. Programs installed below it\n"
+                                      "       could be replaced before they run as root. Choose another\n"
+                                      "       destination for webcore.\n"));
+    EXPECT_THAT(result.out, Not(HasSubstr("Installation is complete.")));
+    EXPECT_TRUE(workspace.package().calls().empty());
+    EXPECT_THAT(entriesBelow(theirs), ElementsAre("bin"));
+    EXPECT_FALSE(fs::exists(workspace.root() + "/setup/setup.inf"));
 }
 
 // A script path that names a FIFO or a device neither holds the run up nor reads without end.
