@@ -22,15 +22,18 @@ struct JvmRun {
 /// Runs the driver with the calls (one per line, arguments separated by tabs).
 /// With a time limit the JVM is killed once it has run that many seconds.
 inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0) {
+    // Signals are chained as the JVM asks of a process whose native code sets handlers.
+    std::string preload = JSIG_LIBRARY;
 #ifdef SANITIZER_RUNTIMES
     // The JVM handles its own SIGSEGV and never frees much at exit.
-    setenv("LD_PRELOAD", SANITIZER_RUNTIMES, 1);
+    preload = std::string(SANITIZER_RUNTIMES) + ":" + preload;
     setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1", 1);
 #endif
     std::vector<std::string> command;
     if (secondsAllowed > 0) {
         command = {"timeout", "-s", "KILL", std::to_string(secondsAllowed)};
     }
+    command.insert(command.end(), {"env", "LD_PRELOAD=" + preload});
     for (const char* word : {JAVA_EXECUTABLE, "-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
                              "-Djava.library.path=" WEBADMIN_LIBRARY_DIR, "-cp", JNI_CLASSES_DIR, "jnitest.Driver"}) {
         command.push_back(word);
