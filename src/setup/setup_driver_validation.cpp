@@ -39,6 +39,27 @@ void refuseUnknownComponent(const char* name, const char* owner) {
              owner ? owner : "", name, owner ? owner : "this package");
 }
 
+bool selectSubcomponents(Product* component, InstallInfo* answers);
+
+/// Selects the components that the list (the script's, or a component's section) names
+/// below owner and, given the script's answers, their own listed sub-components. False
+/// after a name that owner does not have was logged: nothing of such a script is installed.
+bool selectNamed(Product* owner, InstallInfo* list, const char* ownerName, InstallInfo* answers) {
+    for (int i = 0; i < list->listSize(SERVER_LIST); ++i) {
+        const char* name = list->listItem(SERVER_LIST, i);
+        Product* named = owner->findChild(name);
+        if (!named) {
+            refuseUnknownComponent(name, ownerName);
+            return false;
+        }
+        named->selected = 1;
+        if (answers && !selectSubcomponents(named, answers)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Selects the listed sub-components of the component from the script's section of its
 /// NickName; a section without a list unselects the component. False after a listed name
 /// that is no sub-component of it was logged.
@@ -54,34 +75,7 @@ bool selectSubcomponents(Product* component, InstallInfo* answers) {
         component->selected = 0;
         return true;
     }
-    for (int i = 0; i < section->listSize(SERVER_LIST); ++i) {
-        const char* name = section->listItem(SERVER_LIST, i);
-        Product* sub = component->findChild(name);
-        if (!sub) {
-            refuseUnknownComponent(name, nickname);
-            return false;
-        }
-        sub->selected = 1;
-    }
-    return true;
-}
-
-/// Selects the script's components and their listed sub-components. False after a listed
-/// name that the package does not have was logged: nothing of such a script is installed.
-bool selectListedComponents(Product* package, InstallInfo* answers) {
-    for (int i = 0; i < answers->listSize(SERVER_LIST); ++i) {
-        const char* name = answers->listItem(SERVER_LIST, i);
-        Product* component = package->findChild(name);
-        if (!component) {
-            refuseUnknownComponent(name, nullptr);
-            return false;
-        }
-        component->selected = 1;
-        if (!selectSubcomponents(component, answers)) {
-            return false;
-        }
-    }
-    return true;
+    return selectNamed(component, section.get(), nickname, nullptr);
 }
 
 /// The script's value of the key; NULL after logging that it is missing.
@@ -136,7 +130,7 @@ int Installer::checkSilentAnswers() {
     if (r == -1) {
         return -1;
     }
-    if (!selectListedComponents(package(), answers)) {
+    if (!selectNamed(package(), answers, nullptr, answers)) {
         return -1;
     }
     VRString message = checkOverwrite(package()->children());
