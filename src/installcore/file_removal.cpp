@@ -132,19 +132,22 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     // Only what lies inside the server root or the component's own destination goes. The
     // destination is entered only as long as no other user can change the way to it; a
     // missing one is not entered either, as something of another user's may appear there.
+    std::vector<std::string> places = {serverRoot};
     std::vector<std::string> bases = {serverRoot};
-    std::vector<std::string> notEntered;
     DirectoryWay destinationWay = DirectoryWay::safe;
     if (const char* destination = get("Destination"); destination && *destination) {
         destinationWay = wayToDestination(destination);
-        (destinationWay == DirectoryWay::safe ? bases : notEntered).push_back(destination);
+        places.push_back(destination);
+        if (destinationWay == DirectoryWay::safe) {
+            bases.push_back(destination);
+        }
     }
     std::vector<std::string> paths;
     std::vector<std::string> relatives;
     paths.reserve(log.section->valueNames.size());
     relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
-    InstalledTree untouchedTree(notEntered);
+    InstalledTree placesTree(places);
     ParallelRemoval removal(bases, log.section->valueNames.size());
     std::vector<EntryLeft> untouched;
     std::vector<std::string> outside;
@@ -152,15 +155,10 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     int left = 0;
     for (const char* key : log.section->valueNames) {
         std::string path = fileLogPath(key);
-        // An entry belongs to the deepest place it lies in, whose judgement governs it.
-        const std::string* base = tree.baseOf(path);
-        const std::string* untouchedBase = untouchedTree.baseOf(path);
-        if (base && untouchedBase && base->size() < untouchedBase->size()) {
-            base = nullptr;
-        } else if (base) {
-            untouchedBase = nullptr;
-        }
-        if (!base && !untouchedBase) {
+        // An entry belongs to the deepest place it lies in, whose judgement governs it: it
+        // is removed only when that place is entered.
+        const std::string* place = placesTree.baseOf(path);
+        if (!place) {
             // Outside the root and the destination, or spelled otherwise: not removed from here.
             if (stillThere(path)) {
                 outside.push_back(std::move(path));
@@ -168,12 +166,13 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
             continue;
         }
         ++inside;
-        std::string relative = path.substr((base ? base : untouchedBase)->size() + 1);
+        std::string relative = path.substr(place->size() + 1);
         if (info()->listContains(PKG_KEEPFILES, relative.c_str()) ||
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
             continue;
         }
-        if (untouchedBase) {
+        const std::string* base = tree.baseOf(path);
+        if (!base || *base != *place) {
             if (stillThere(path)) {
                 ++left;
                 if (destinationWay == DirectoryWay::unsafe) {
