@@ -10,6 +10,7 @@
 #include "installcore/message_fill.h"
 #include "installcore/package_keys.h"
 #include "installcore/server_root_lock.h"
+#include "installcore/server_root_path.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
 #include "setup/server_root_safety.h"
@@ -32,17 +33,6 @@ VRString serverRootMessage(int code, const char* path) {
     default:
         return fillMessage(getMessage("message_checkserverroot1").data(), path);
     }
-}
-
-/// The place judged as its text writes it. The form recorded is the resolved one, or the
-/// written one where the walk could not go on (a loop of links).
-JudgedDirectory judgeAsWritten(const char* text, const char* startDir) {
-    VRString written = placeAsWritten(text, startDir);
-    JudgedDirectory judged = judgeExistingDirectory(written.data());
-    if (!judged.resolved.data()) {
-        judged.resolved = written;
-    }
-    return judged;
 }
 
 VRString unsafeDestination(const char* place, const char* nickname) {
@@ -76,7 +66,7 @@ VRString Installer::checkServerRoot(const char* typed) {
     }
     // Judged as typed, before anything is made; everything recorded names the root in one
     // form, its links resolved, whatever the working directory was and however it was spelled.
-    JudgedDirectory judged = judgeAsWritten(typed, startDir.data());
+    JudgedDirectory judged = judgePlaceAsWritten(typed, startDir.data());
     if (judged.way == DirectoryWay::unsafe) {
         forgetServerRoot(typedRoot);
         return fillMessage(getMessage("message_checkserverroot3").data(), judged.place.data());
@@ -144,7 +134,7 @@ VRString Installer::checkDestinations() {
         if (hasControlCharacter(given)) {
             return fillMessage(getMessage("message_checkdestination2").data(), nickname);
         }
-        JudgedDirectory judged = judgeAsWritten(given, startDir.data());
+        JudgedDirectory judged = judgePlaceAsWritten(given, startDir.data());
         if (VRString refusal = destinationRefusal(judged, nickname); refusal.data()) {
             return refusal;
         }

@@ -16,13 +16,6 @@ int hasControlCharacter(const char* text) {
     return 0;
 }
 
-VRString placeAsWritten(const char* text, const char* startDir) {
-    if (!text || !*text) {
-        return VRString();
-    }
-    return text[0] == '/' ? VRString(text) : VRString(startDir ? startDir : "") + "/" + text;
-}
-
 void setPlaceMaker(PlaceMaker maker) {
     placeMaker = maker ? maker : makeDirectoriesSafely;
 }

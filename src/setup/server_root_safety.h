@@ -7,10 +7,6 @@
 /// 1 when the text holds a line break, a carriage return or another control character.
 int hasControlCharacter(const char* text);
 
-/// The place as its text writes it: a relative one below the start directory, nothing
-/// resolved. None for an empty text.
-VRString placeAsWritten(const char* text, const char* startDir);
-
 /// The maker the checks of the server root and of the destinations use (makeDirectoriesSafely);
 /// tests replace it to play another user who changes the place after it was judged.
 using PlaceMaker = MadeDirectories (*)(const char* path);

@@ -63,9 +63,9 @@ int askServerRootNext(Dialog* dialog) {
     std::string path = withoutTrailingSlashes(dialog->input());
     InstallInfo* answers = answersOf(dialog);
     Installer* run = installerOf(dialog);
-    // The accepted root is stored in its canonical form; names compare as the file system's do.
+    // The accepted root is stored in its resolved form; names compare as the file system's do.
     if (dialog->answered() &&
-        canonicalServerRoot(path.c_str(), run->startDir.data()) == answers->getValue(SERVER_ROOT)) {
+        judgePlaceAsWritten(path.c_str(), run->startDir.data()).resolved == answers->getValue(SERVER_ROOT)) {
         return 2;
     }
     answers->setValue(SERVER_ROOT, path.c_str());

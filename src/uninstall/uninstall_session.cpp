@@ -36,9 +36,10 @@ void changeDirectory(const char* directory) {
     }
 }
 
-/// The server root: the directory that holds the program, in the one form setup records.
-VRString programDirectory(const VRString& startDirectory, const char* programPath) {
-    return canonicalServerRoot(dirName(programPath).data(), startDirectory.data());
+/// The server root: the directory that holds the program as its path is written, judged
+/// on that way and resolved to the one form setup records.
+JudgedDirectory programDirectory(const VRString& startDirectory, const char* programPath) {
+    return judgePlaceAsWritten(dirName(programPath).data(), startDirectory.data());
 }
 
 /// 1 when every installed leaf is a console component.
@@ -55,7 +56,11 @@ int onlyConsoleLeaves(ProductList* leaves) {
 
 Uninstaller::Uninstaller(const char* programPath) : ownedAnswers_(std::make_unique<InstallInfo>()) {
     sourceDir = startDir;
-    serverRoot = programDirectory(sourceDir, programPath);
+    JudgedDirectory root = programDirectory(sourceDir, programPath);
+    serverRoot = root.resolved;
+    if (root.way == DirectoryWay::unsafe) {
+        unsafeWay_ = root.place;
+    }
     answers = ownedAnswers_.get();
     setDefaults(answers);
 }
@@ -81,6 +86,11 @@ void Uninstaller::setDefaults(InstallInfo* document) {
 int Uninstaller::init() {
     if (!serverRoot.data()) {
         printf("ERROR: please specify a server root\n");
+        return -1;
+    }
+    if (unsafeWay_.data()) {
+        printf("ERROR: %s on the way to the server root %s can be changed by users other than root and the running "
+               "user\n", unsafeWay_.data(), serverRoot.data());
         return -1;
     }
     if (!isServerRoot(serverRoot.data())) {

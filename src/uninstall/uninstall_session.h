@@ -100,6 +100,9 @@ private:
     /// The server root's lock file as it was when the records were read: a lock taken later
     /// on another file means that a run emptied the setup directory in between.
     UniqueFd recordsLockFile_;
+    /// The directory or link on the program's way to the server root that other users can
+    /// change; such a root is not touched.
+    VRString unsafeWay_;
 };
 
 /// The product's "Name" as the run's lines show it.

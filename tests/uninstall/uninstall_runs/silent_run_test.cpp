@@ -392,6 +392,39 @@ TEST(SilentRun, StartedByARelativeNameTheServerRootIsWhereTheProgramIs) {
     }
 }
 
+// The root is judged as the program's path is written: started through nobody's link in a
+// directory everyone may write (as /tmp), uninstall removes nothing; through root's, all.
+TEST(SilentRun, StartedThroughAnotherUsersLinkNothingIsRemoved) {
+    for (bool byNobody : {true, false}) {
+        SCOPED_TRACE(byNobody ? "nobody's link" : "root's link");
+        testsupport::TempDir shared;
+        ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::string link = shared.file("root");
+        if (byNobody) {
+            testsupport::ChildResult planted = testsupport::runAsNobody("ln -s \"$1\" \"$2\"", {installed.root(), link});
+            ASSERT_EQ(planted.exitCode, 0) << planted.err;
+        } else {
+            fs::create_directory_symlink(installed.root(), link);
+        }
+        std::vector<std::string> before = installed.entries();
+
+        testsupport::ChildResult run = testsupport::runCommand({link + "/uninstall", "-s", "-force"});
+        if (byNobody) {
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_THAT(run.out, HasSubstr("ERROR: " + link + " on the way to the server root " + link +
+                                           " can be changed by users other than root and the running user\n"));
+            EXPECT_EQ(installed.entries(), before);
+            EXPECT_THAT(installed.package().calls(),
+                        testing::Each(Not(testing::AnyOf(testing::StartsWith("preun-"), testing::StartsWith("postun-")))));
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.out;
+            EXPECT_THAT(installed.entries(), ElementsAre(".kelvora", "web", "web/docs", "web/docs/keep.html"));
+        }
+    }
+}
+
 TEST(SilentRun, IntegratedVariantLeavesTheRecords) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
