@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,16 +69,26 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (!S_ISREG(status.st_mode)) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
-    mode_t permissions = status.st_mode & 0777;
-    UniqueFd to(openat(destinationDirectory, destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                       permissions));
-    // An existing destination keeps its old bits unless they are set again,
-    // before any byte of a private file lands in it.
-    if (!to.valid() || fchmod(to.get(), permissions) != 0) {
+    struct stat existing;
+    if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode)) {
+        return ELOOP;
+    }
+    // Written under a name of its own and renamed over the destination: no byte goes into
+    // a file that stood there, such as a hard link another user put there.
+    std::string copy = std::string(destination) + ".copy-" + std::to_string(getpid());
+    UniqueFd to(openat(destinationDirectory, copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!to.valid()) {
         return errno;
     }
-    if (int error = copyBytes(to.get(), from.get())) {
-        return error;
+    int error = fchmod(to.get(), status.st_mode & 0777) != 0 ? errno : copyBytes(to.get(), from.get());
+    if (error == 0 && !to.reset()) {
+        error = errno;
     }
-    return to.reset() ? 0 : errno;
+    if (error == 0 && renameat(destinationDirectory, copy.c_str(), destinationDirectory, destination) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlinkat(destinationDirectory, copy.c_str(), 0);
+    }
+    return error;
 }

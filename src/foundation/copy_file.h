@@ -1,12 +1,13 @@
 // Copying one file's bytes to another path.
 #pragma once
 
-/// Copies source into destination (created or truncated), giving it the
-/// source's permission bits. The source must be a regular file, reached
-/// without following a symbolic link (ELOOP) and never waited for (anything
-/// else: EINVAL); a symbolic link at the destination is refused.
-/// 0 when everything was copied, else the errno of the failing step; a partly
-/// written destination stays.
+/// Copies source to destination with the source's permission bits: the copy is written
+/// under a name of its own beside the destination and then renamed over it, so that
+/// nothing is written into a file that stood there. The source must be a regular file,
+/// reached without following a symbolic link (ELOOP) and never waited for (anything
+/// else: EINVAL); a symbolic link at the destination is refused (ELOOP).
+/// 0 when everything was copied, else the errno of the failing step; the destination
+/// then stays as it was.
 int copyFile(const char* destination, const char* source);
 /// The same with the destination taken in the open directory (AT_FDCWD: the working directory).
 int copyFileAt(int directory, const char* destination, const char* source);

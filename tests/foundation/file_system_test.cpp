@@ -272,6 +272,20 @@ TEST(CopyFile, DoesNotWriteThroughALinkAtTheDestination) {
     EXPECT_EQ(readFile(dir.file("victim")), "untouched");
 }
 
+// A hard link at the destination is replaced, never written into: the file it shares
+// stays as it was, and nothing of the copy is left beside it.
+TEST(CopyFile, WritesNothingIntoAFileThatStoodAtTheDestination) {
+    TempDir dir;
+    writeFile(dir.file("source"), "new");
+    writeFile(dir.file("victim"), "untouched");
+    ASSERT_EQ(link(dir.file("victim").c_str(), dir.file("destination").c_str()), 0);
+
+    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
+    EXPECT_EQ(readFile(dir.file("destination")), "new");
+    EXPECT_EQ(readFile(dir.file("victim")), "untouched");
+    EXPECT_EQ(iterate(allEntries, dir.path(), nullptr), (std::set<std::string>{"source", "victim", "destination"}));
+}
+
 TEST(CopyFile, TheSourceMustBeARegularFileReachedWithoutALink) {
     TempDir dir;
     writeFile(dir.file("secret"), "root's secret");
