@@ -148,6 +148,8 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     relatives.reserve(log.section->valueNames.size());
     InstalledTree tree(bases);
     InstalledTree placesTree(places);
+    // KeepFiles and KeepDirectories name entries relative to the component's own base.
+    InstalledTree ownBase({places.back()});
     ParallelRemoval removal(bases, log.section->valueNames.size());
     std::vector<EntryLeft> untouched;
     std::vector<std::string> outside;
@@ -166,7 +168,8 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
             continue;
         }
         ++inside;
-        std::string relative = path.substr(place->size() + 1);
+        const std::string* own = ownBase.baseOf(path);
+        std::string relative = path.substr((own ? own : place)->size() + 1);
         if (info()->listContains(PKG_KEEPFILES, relative.c_str()) ||
             info()->listContains(PKG_KEEPDIRS, directoryPart(relative).c_str())) {
             continue;

@@ -30,7 +30,7 @@ bool waitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-SetupWorkspace::SetupWorkspace() {
+SetupWorkspace::SetupWorkspace(const std::string& rootPlace) : rootPlace_(rootPlace) {
     fs::create_directories(temporary());
     fs::create_directories(file("home"));
     package_ = std::make_unique<setupfixture::FixturePackage>(dir_.path());

@@ -25,10 +25,11 @@ struct RunResult {
 /// temporary directory (TMPDIR) and home of the setup runs.
 class SetupWorkspace {
 public:
-    SetupWorkspace();
+    /// rootPlace: where root() lies, relative to the private directory.
+    explicit SetupWorkspace(const std::string& rootPlace = "root");
 
     const setupfixture::FixturePackage& package() const { return *package_; }
-    std::string root() const { return dir_.file("root"); }
+    std::string root() const { return dir_.file(rootPlace_); }
     std::string temporary() const { return dir_.file("tmp"); }
     std::string file(const std::string& relative) const { return dir_.file(relative); }
     /// The entries left in the temporary directory, recursively, relative to it.
@@ -44,6 +45,7 @@ public:
 
 private:
     testsupport::TempDir dir_;
+    std::string rootPlace_;
     std::unique_ptr<setupfixture::FixturePackage> package_;
     std::unique_ptr<dirtest::ServerView> server_;
     std::unique_ptr<dirtest::TestSubtree> domain_;

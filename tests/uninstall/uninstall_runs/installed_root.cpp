@@ -62,7 +62,7 @@ void ImmutableFile::clear() {
 }
 
 InstalledRoot::InstalledRoot(const RootSpelling& spelling, const Destination& destination, const Programs& programs)
-    : destination_(destination), programs_(programs) {
+    : workspace_(spelling.place), destination_(destination), programs_(programs) {
     if (!destination_.directory.empty() && destination_.directory[0] != '/') {
         destination_.directory = file(destination_.directory);
     }

@@ -18,6 +18,8 @@ namespace uninstalltest {
 struct RootSpelling {
     std::vector<std::pair<std::string, std::string>> links;
     std::string typed;
+    /// Where the real root lies, relative to the private directory.
+    std::string place = "root";
 };
 
 /// Below a private directory: the fixture package, with a pre-uninstall program

@@ -543,29 +543,34 @@ TEST(SilentRun, AComponentAKilledRunLeftInTheRecordsIsNamedAsStaying) {
     }
 }
 
-// The kept file, edited since, stays; inside the server root as well, where its name is
-// matched relative to the destination all the same.
+// The kept file, edited since, stays, matched relative to the component's destination
+// wherever that lies: outside the server root, inside it, or holding it.
 TEST(SilentRun, RemovesAComponentFromTheDestinationTheScriptGaveIt) {
     const struct {
         const char* name;
         const char* nickname;
         const char* record;  ///< the record, below the setup directory, that carries the destination
         const char* removed;
-        const char* kept;       ///< KeepFiles, relative to the destination
-        bool insideRoot;        ///< the destination is <root>/docsarea
+        const char* kept;         ///< KeepFiles, relative to the destination
+        const char* destination;  ///< relative to the server root; none: a directory outside it
+        const char* rootPlace;    ///< the server root, relative to the private directory
     } cases[] = {
-        {"tools", "tools", "tools/tools.inf", "tools/tool.txt", nullptr, false},
-        {"webdocs", "webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html", false},
+        {"tools", "tools", "tools/tools.inf", "tools/tool.txt", nullptr, nullptr, "root"},
+        {"webdocs", "webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html", nullptr, "root"},
         {"webdocs inside the server root", "webdocs", "web/web.inf", "web/docs/index.html", "web/docs/keep.html",
-         true},
+         "docsarea", "root"},
+        {"webdocs in a destination that holds the server root <d>/p/web", "webdocs", "web/web.inf",
+         "web/docs/index.html", "web/docs/keep.html", "..", "p/web"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir outside;
-        InstalledRoot installed(uninstalltest::RootSpelling{},
-                                {c.nickname, c.insideRoot ? std::string("docsarea") : outside.path()});
+        uninstalltest::RootSpelling spelling;
+        spelling.place = c.rootPlace;
+        InstalledRoot installed(spelling, {c.nickname, c.destination ? std::string(c.destination) : outside.path()});
         ASSERT_EQ(installed.error(), "");
-        std::string destination = c.insideRoot ? installed.file("docsarea") : outside.path();
+        std::string destination =
+            c.destination ? fs::canonical(installed.file(c.destination)).string() : outside.path();
         ASSERT_TRUE(fs::exists(destination + "/" + c.removed));
         EXPECT_THAT(testsupport::readFile(installed.file(std::string("setup/") + c.record)),
                     HasSubstr("\nDestination=   " + destination + "\n"));
