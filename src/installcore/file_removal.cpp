@@ -1,5 +1,4 @@
 // Removing a component's installed files by its file log, and moving its post-uninstall program aside.
-#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include "foundation/inf_section.h"
 #include "foundation/install_log.h"
 #include "foundation/path_names.h"
+#include "foundation/regular_file.h"
 #include "installcore/component_file_place.h"
 #include "installcore/file_log.h"
 #include "installcore/file_names.h"
@@ -25,20 +25,6 @@
 #include "installcore/server_root_lock.h"
 
 namespace {
-
-/// The whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& text) {
-    UniqueFile file(fopen(path.c_str(), "rb"));
-    if (!file.get()) {
-        return false;
-    }
-    char block[65536];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file.get())) > 0) {
-        text.append(block, got);
-    }
-    return !ferror(file.get());
-}
 
 /// Owner of a parsed file log.
 struct ParsedLog {
@@ -123,8 +109,10 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
         setupLog(FATAL, nullptr, "%s: nothing removed", lock.failure().c_str());
         return 1;  // the file log, and whatever it names
     }
+    // Taken only when it is a regular file: a FIFO there is not waited on.
     std::string text;
-    if (!readWholeFile(*logPath, text)) {
+    if (std::string unread = readRegularFile(logPath->c_str(), text.max_size(), &text); !unread.empty()) {
+        setupLog(WARN, nullptr, "Cannot read the file log %s; nothing removed", unread.c_str());
         return 1;  // the log itself, and whatever it names
     }
     ParsedLog log(text);

@@ -233,8 +233,8 @@ UniqueFd openDirectorySafely(const char* place, const char* inside, bool make) {
             errno = link ? EPERM : error;
             return UniqueFd();
         }
-        // Judged as directories on the way: the place was judged as such.
-        if (judgeOpened(next.get(), true) != DirectoryWay::safe) {
+        // The last is a place itself, the others are on the way to it.
+        if (judgeOpened(next.get(), !names.empty()) != DirectoryWay::safe) {
             errno = EPERM;
             return UniqueFd();
         }

@@ -44,7 +44,8 @@ MadeDirectories makeDirectoriesSafely(const char* path);
 
 /// Opens (O_PATH) a directory below a place: the place reached on the walk of
 /// makeDirectoriesSafely, then the names of inside one below the other, each judged as a
-/// directory on the way, no link among them followed (below a place, as extraction goes).
+/// directory on the way and the last as a place itself, no link among them followed
+/// (below a place, as extraction goes).
 /// With make, the missing directories are made on the way. None, with errno set, when
 /// the walk stops: EPERM for a directory others could change or a link not followed,
 /// ENOTDIR, ENOENT for a missing directory not made, or why one could not be made or opened.

@@ -155,3 +155,24 @@ TEST(ServersUserDirectory, SetupRunsNoPostInstallProgramFoundThere) {
 }
 
 }  // namespace
+
+// The setup directory made writable by everybody, sticky as /tmp: nobody may add names
+// there, as it adds a directory of its own. Neither setup nor uninstall takes the lock
+// there, and neither changes the root.
+TEST(ServersUserDirectory, ASetupDirectoryOthersMayWriteIsRefused) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(installed.file("setup").c_str(), 01777), 0);
+    testsupport::ChildResult planted = testsupport::runAsNobody("mkdir \"$1/setup/extra\"", {installed.root()});
+    ASSERT_EQ(planted.exitCode, 0) << planted.err;
+    auto entries = installed.entries();
+
+    setupprogram::RunResult setup = installed.startSetup()->finish();
+    EXPECT_EQ(setup.exitCode, 1) << setup.out;
+    EXPECT_THAT(setup.out + setup.err, HasSubstr("Cannot lock " + installed.file("setup/.lock")));
+    testsupport::ChildResult uninstall = installed.uninstall({"-s", "-force"});
+    EXPECT_NE(uninstall.exitCode, 0) << uninstall.out;
+    EXPECT_THAT(installed.package().calls(), Not(Contains("preun-webdocs")));
+    EXPECT_EQ(installed.entries(), entries);
+}

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "directory_server.h"
@@ -179,6 +180,29 @@ TEST(SilentRun, AComponentWhoseFilesStayKeepsItsFileLogAndRecords) {
         // The others went; the base stays for the component that stays.
         EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.inf")),
                     HasSubstr(answer("Components", "base,tools")));
+        EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
+    }
+}
+
+// A file log that is no regular file is not read: a FIFO is not waited on. The component's
+// files and records stay, and the run ends.
+TEST(SilentRun, AFileLogThatIsNoRegularFileIsNotRead) {
+    for (const char* kind : {"fifo", "directory"}) {
+        SCOPED_TRACE(kind);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        std::string logPath = installed.file("setup/tools/tools.log");
+        ASSERT_TRUE(fs::remove(logPath));
+        ASSERT_EQ(std::string(kind) == "fifo" ? mkfifo(logPath.c_str(), 0600) : mkdir(logPath.c_str(), 0700), 0);
+
+        std::unique_ptr<setupprogram::SetupProcess> uninstall = installed.startUninstall({"-s", "-force"});
+        ASSERT_TRUE(uninstall->waitForExit()) << "uninstall waits on the file log";
+        setupprogram::RunResult run = uninstall->finish();
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_THAT(run.out,
+                    HasSubstr("installed files of Fixture Tools could not be removed; its records are kept.\n"));
+        EXPECT_TRUE(fs::exists(installed.file("tools/tool.txt")));
+        EXPECT_TRUE(fs::exists(installed.file("setup/tools/tools.inf")));
         EXPECT_FALSE(fs::exists(installed.file("web/conf/web.conf")));
     }
 }
