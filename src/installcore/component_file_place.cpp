@@ -67,21 +67,21 @@ ComponentFile placeComponentProgram(const std::string& base, const std::string& 
         return program;
     }
     // Below base the way from "/" is judged as well; an absolute name's way already was.
-    if (!isAbsolute(name) && judgeExistingDirectory(dirName((base + "/" + name).c_str()).data()).way ==
-                                 DirectoryWay::unsafe) {
-        program.refusal = kOthersCanChange;
-    }
+    DirectoryWay way =
+        isAbsolute(name) ? DirectoryWay::safe : judgeExistingDirectory(dirName((base + "/" + name).c_str()).data()).way;
     struct stat status;
-    if (program.refusal.empty() && fstatat(program.directory.get(), program.name.c_str(), &status,
-                                           AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(status.st_mode)) {
-            program.refusal = "it is a symbolic link";
-        } else if ((status.st_uid != 0 && status.st_uid != geteuid()) || (status.st_mode & (S_IWGRP | S_IWOTH))) {
-            program.refusal = "it can be changed by users other than root and the running user";
-        }
+    if (way == DirectoryWay::unsafe) {
+        program.refusal = kOthersCanChange;
+    } else if (way == DirectoryWay::missing ||
+               fstatat(program.directory.get(), program.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Missing: nothing was judged, so nothing is started.
+    } else if (S_ISLNK(status.st_mode)) {
+        program.refusal = "it is a symbolic link";
+    } else if ((status.st_uid != 0 && status.st_uid != geteuid()) || (status.st_mode & (S_IWGRP | S_IWOTH))) {
+        program.refusal = "it can be changed by users other than root and the running user";
+    } else {
+        return program;
     }
-    if (!program.refusal.empty()) {
-        program.directory.reset();
-    }
+    program.directory.reset();
     return program;
 }

@@ -27,6 +27,7 @@ ComponentFile placeComponentFile(const std::string& base, const std::string& nam
 
 /// Reaches a component program as placeComponentFile does and refuses it, too, when a
 /// directory from "/" to it, or the program itself, could be changed by users other than
-/// root and the running user, or when the program is a symbolic link. A missing program
-/// is not refused: it cannot be started.
+/// root and the running user, or when the program is a symbolic link. The directory is
+/// left open only for a program that was found there and passed; a missing program, or
+/// one whose directory is missing, is not refused but not reached either.
 ComponentFile placeComponentProgram(const std::string& base, const std::string& name);

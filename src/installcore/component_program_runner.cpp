@@ -54,11 +54,12 @@ int runComponentProgram(const std::vector<std::string>& command, const char* dir
 }
 
 bool mayRunInstalledProgram(const char* serverRoot, const char* program) {
-    std::string refusal = placeComponentProgram(serverRoot ? serverRoot : "", program).refusal;
-    if (!refusal.empty()) {
-        setupLog(WARN, nullptr, "The program %s is not run: %s", program, refusal.c_str());
+    ComponentFile placed = placeComponentProgram(serverRoot ? serverRoot : "", program);
+    if (!placed.directory) {
+        setupLog(WARN, nullptr, "The program %s is not run: %s", program,
+                 placed.refusal.empty() ? "it or a directory on its way is missing" : placed.refusal.c_str());
     }
-    return refusal.empty();
+    return placed.directory.valid();
 }
 
 int runInstalledProgram(const char* serverRoot, const char* program, const std::vector<std::string>& command,

@@ -15,7 +15,8 @@ constexpr int PROGRAM_NOT_STARTED = 127;
 int runComponentProgram(const std::vector<std::string>& command, const char* directory);
 
 /// Whether the program (absolute, or relative to the server root) may run as root: false,
-/// with a log line, when placeComponentProgram refuses it.
+/// with a log line, unless placeComponentProgram reaches it. By its path it then leads to
+/// what was judged, as only root and the running user can change the way there.
 bool mayRunInstalledProgram(const char* serverRoot, const char* program);
 
 /// runComponentProgram for a program that the server root holds (command[0] is its path,

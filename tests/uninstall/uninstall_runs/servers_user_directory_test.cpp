@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <unistd.h>
 
@@ -132,6 +133,48 @@ TEST(ServersUserDirectory, UninstallRunsAndMovesNoProgramFoundThere) {
         if (fs::is_symlink(installed.file("web/bin"))) {
             EXPECT_EQ(filesIn(roots), programs);
         }
+    }
+}
+
+// webcore's programs lie in nobody's own directory web/bin, which nobody has moved away
+// when uninstall judges the pre-uninstall program: missing then, the program is not started
+// and fails. It stays away, or nobody renames it into place and out again in a loop, to
+// win the moment between the judgement and the start; uninstall runs again while webcore
+// stays, and the program never runs.
+TEST(ServersUserDirectory, UninstallStartsNoProgramWhoseDirectoryWasMissing) {
+    const struct {
+        const char* name;
+        int runs;
+        const char* nobodysLoop;  ///< run by perl as nobody in web/ until web/stop appears
+    } cases[] = {
+        {"web/bin stays away", 1, nullptr},
+        {"web/bin comes and goes", 12, "until (-e 'stop') { rename 'bin.away', 'bin'; rename 'bin', 'bin.away'; }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed({}, {}, {"webcore", "web/bin"});
+        ASSERT_EQ(installed.error(), "");
+        std::string roots = installed.beside("roots");
+        fs::copy(installed.file("web/bin"), roots);
+        replaceAsNobody(installed, "bin", "mkdir \"$2\"", roots);
+        fs::copy(roots, installed.file("web/bin"));
+        ASSERT_EQ(rename(installed.file("web/bin").c_str(), installed.file("web/bin.away").c_str()), 0);
+        std::thread loop;
+        if (c.nobodysLoop) {
+            loop = std::thread([&] { testsupport::runAsNobody("cd \"$1\" && exec perl -e \"$2\"", {installed.file("web"), c.nobodysLoop}); });
+        }
+        std::string out;
+        for (int run = 0; run < c.runs; ++run) {
+            out += installed.uninstall({"-s", "-force"}, "n\n").out;
+        }
+        if (loop.joinable()) {
+            testsupport::writeFile(installed.file("web/stop"), "");
+            loop.join();
+        }
+        EXPECT_THAT(installed.package().calls(), Not(Contains("preun-webcore")));
+        EXPECT_THAT(out, HasSubstr("ERROR. Failure uninstalling Fixture Web Core."));
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")),
+                    HasSubstr("The program web/bin/preun-webcore.sh is not run: "));
     }
 }
 
