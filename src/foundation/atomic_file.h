@@ -2,17 +2,19 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
-/// Writes a new version of a file under a temporary name in the same
-/// directory; commit() flushes it to disk and renames it over the target.
-/// An uncommitted file is removed when the object goes away.
+class FileReplacement;
+
+/// Writes a new version of a file through a FileReplacement at its path; commit()
+/// flushes it to disk and renames it over the target. An uncommitted file is removed
+/// when the object goes away.
 ///
-/// What stands at the path is looked at with lstat, never through a link. A
-/// regular file there hands on its permission bits (setuid, setgid and sticky
-/// never) and, where the process may give them, its owner and group; anything
-/// else is replaced like a missing file.
+/// A regular file at the path (never looked at through a link) hands on its permission
+/// bits (setuid, setgid and sticky never) and, where the process may give them, its
+/// owner and group; anything else is replaced like a missing file.
 class AtomicFile {
 public:
     /// mode: permission bits of a new file. ceiling: bits the result never
@@ -28,7 +30,7 @@ public:
     int commit();
 
 private:
-    std::string path_;
-    std::string tempPath_;
+    std::unique_ptr<FileReplacement> replacement_;
+    mode_t mode_;
     FILE* stream_ = nullptr;
 };

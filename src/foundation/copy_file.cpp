@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/file_replacement.h"
 
 namespace {
 
@@ -73,22 +73,11 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode)) {
         return ELOOP;
     }
-    // Written under a name of its own and renamed over the destination: no byte goes into
-    // a file that stood there, such as a hard link another user put there.
-    std::string copy = std::string(destination) + ".copy-" + std::to_string(getpid());
-    UniqueFd to(openat(destinationDirectory, copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!to.valid()) {
-        return errno;
+    // No byte goes into a file that stood there, such as a hard link another user put there.
+    FileReplacement copy(destinationDirectory, destination);
+    if (copy.fd() < 0) {
+        return copy.error();
     }
-    int error = fchmod(to.get(), status.st_mode & 0777) != 0 ? errno : copyBytes(to.get(), from.get());
-    if (error == 0 && !to.reset()) {
-        error = errno;
-    }
-    if (error == 0 && renameat(destinationDirectory, copy.c_str(), destinationDirectory, destination) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlinkat(destinationDirectory, copy.c_str(), 0);
-    }
-    return error;
+    int error = copyBytes(copy.fd(), from.get());
+    return error != 0 ? error : copy.commit(status.st_mode);
 }

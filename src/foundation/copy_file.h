@@ -1,9 +1,9 @@
 // Copying one file's bytes to another path.
 #pragma once
 
-/// Copies source to destination with the source's permission bits: the copy is written
-/// under a name of its own beside the destination and then renamed over it, so that
-/// nothing is written into a file that stood there. The source must be a regular file,
+/// Copies source to destination with the source's permission bits (never a set-user-ID
+/// or set-group-ID bit) through a FileReplacement, so that nothing is written into a file
+/// that stood there and the copy keeps that file's owner and group. The source must be a regular file,
 /// reached without following a symbolic link (ELOOP) and never waited for (anything
 /// else: EINVAL); a symbolic link at the destination is refused (ELOOP).
 /// 0 when everything was copied, else the errno of the failing step; the destination

@@ -1,6 +1,7 @@
 // Saving a Product's named files before extraction and putting them back afterwards.
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -47,21 +48,26 @@ void recordCopy(const Product& product, const char* serverRoot, const std::strin
     appendProductLog(serverRoot, directory.c_str(), name.c_str(), fileLogKey(copy).c_str());
 }
 
-/// Makes `to` a symbolic link with the same target as the link `from`, both in the directory.
-bool copyLink(int directory, const std::string& to, const std::string& from) {
+/// Makes `to` a symbolic link with the same target as the link `from`, both in the
+/// directory. 0, or the errno of the step that failed.
+int copyLink(int directory, const std::string& to, const std::string& from) {
     char target[PATH_MAX];
     ssize_t length = readlinkat(directory, from.c_str(), target, sizeof target);
     if (length < 0 || static_cast<size_t>(length) == sizeof target) {
-        return false;
+        return length < 0 ? errno : ENAMETOOLONG;
     }
     std::string text(target, static_cast<size_t>(length));
     if (symlinkat(text.c_str(), directory, to.c_str()) == 0) {
-        return true;
+        return 0;
     }
     struct stat existing;
-    return errno == EEXIST && fstatat(directory, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-           !S_ISDIR(existing.st_mode) && unlinkat(directory, to.c_str(), 0) == 0 &&
-           symlinkat(text.c_str(), directory, to.c_str()) == 0;
+    if (errno != EEXIST || fstatat(directory, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(existing.st_mode)) {
+        return EISDIR;
+    }
+    return unlinkat(directory, to.c_str(), 0) == 0 && symlinkat(text.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
 }
 
 /// The directory of a listed file, reached as placeComponentFile reaches it; one not
@@ -76,7 +82,8 @@ ComponentFile placeListed(const char* base, const char* item) {
 
 /// Copies the file name + from to name + to in the file's directory: a regular file's
 /// bytes, or a link as a link (never what it points to); anything else is left alone
-/// with a log line (shown: the file's path). False when nothing was copied.
+/// with a log line (shown: the file's path), and so is a copy that fails. False when
+/// nothing was copied.
 bool copyBeside(const ComponentFile& file, const std::string& shown, const std::string& to, const std::string& from) {
     if (!file.directory) {
         return false;
@@ -88,14 +95,17 @@ bool copyBeside(const ComponentFile& file, const std::string& shown, const std::
     if (fstatat(directory, source.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
-    if (S_ISLNK(status.st_mode)) {
-        return copyLink(directory, destination, source);
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISLNK(status.st_mode) && !S_ISREG(status.st_mode)) {
         setupLog(WARN, nullptr, "%s is neither a regular file nor a link: not copied", (shown + from).c_str());
         return false;
     }
-    return copyFileBetween(directory, source.c_str(), directory, destination.c_str()) == 0;
+    int error = S_ISLNK(status.st_mode) ? copyLink(directory, destination, source)
+                                        : copyFileBetween(directory, source.c_str(), directory, destination.c_str());
+    if (error != 0) {
+        setupLog(WARN, nullptr, "Cannot copy %s to %s: %s", (shown + from).c_str(), (shown + to).c_str(),
+                 strerror(error));
+    }
+    return error == 0;
 }
 
 }  // namespace

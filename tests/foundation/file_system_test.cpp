@@ -302,6 +302,50 @@ TEST(CopyFile, TheSourceMustBeARegularFileReachedWithoutALink) {
     EXPECT_FALSE(testsupport::fileExists(dir.file("from-link")));
 }
 
+// The copy keeps the owner and group of the file it replaces, as writing into it did; a
+// new file is the process's own. Either way it takes the source's permission bits, never
+// a set-user-ID or set-group-ID bit.
+TEST(CopyFile, KeepsTheOwnerOfTheFileItReplacesAndNoSetIdBit) {
+    const struct {
+        const char* name;
+        bool replacesNobodysFile;
+    } cases[] = {{"over nobody's file", true}, {"a new file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.file("source"), "new");
+        ASSERT_EQ(chmod(dir.file("source").c_str(), 06750), 0);
+        if (c.replacesNobodysFile) {
+            writeFile(dir.file("destination"), "old");
+            ASSERT_EQ(chown(dir.file("destination").c_str(), 65534, 65534), 0);
+        }
+
+        EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
+        struct stat status;
+        ASSERT_EQ(lstat(dir.file("destination").c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.replacesNobodysFile ? 65534u : geteuid());
+        EXPECT_EQ(status.st_gid, c.replacesNobodysFile ? 65534u : getegid());
+        EXPECT_EQ(status.st_mode & 07777, 0750u);
+        EXPECT_EQ(readFile(dir.file("destination")), "new");
+    }
+}
+
+// Names beside the destination that others made, or a run that was killed left, stop no copy
+// and are left as they are.
+TEST(CopyFile, NoNameTakenAheadStopsTheCopy) {
+    TempDir dir;
+    writeFile(dir.file("source"), "new");
+    std::set<std::string> taken = {"destination.copy-" + std::to_string(getpid()), "destination.tmp"};
+    for (const std::string& name : taken) {
+        writeFile(dir.file(name), "taken");
+    }
+
+    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
+    EXPECT_EQ(readFile(dir.file("destination")), "new");
+    taken.insert({"source", "destination"});
+    EXPECT_EQ(iterate(allEntries, dir.path(), nullptr), taken);
+}
+
 TEST(CopyFile, FailingStepGivesItsErrorNumber) {
     TempDir dir;
     writeFile(dir.file("source"), "x");

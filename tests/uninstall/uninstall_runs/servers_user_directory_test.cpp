@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "installed_root.h"
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
+/// A shell command that runs the rest of its line as nobody.
+const std::string kAsNobody =
+    "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNogroup) + " --clear-groups ";
 
 /// The files in the directory, by name, with their content.
 std::vector<std::pair<std::string, std::string>> filesIn(const std::string& directory) {
@@ -80,14 +84,87 @@ TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
         } else {
             giveWebToNobody(installed);
             installed.package().runOnCache(
-                "post-webcore", "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNogroup) +
-                                    " --clear-groups sh -c 'cd \"$1\" && mv conf conf.old && " + link + "' sh '" +
+                "post-webcore", kAsNobody + "sh -c 'cd \"$1\" && mv conf conf.old && " + link + "' sh '" +
                                     installed.file("web") + "' conf '" + roots + "'\n");
         }
 
         setupprogram::RunResult run = installed.startSetup()->finish();
         EXPECT_EQ(run.exitCode, c.linkFromTheStart ? 1 : 0) << run.out;
         EXPECT_EQ(filesIn(roots), before);
+    }
+}
+
+/// Adds web/conf/web.conf to webcore's RestoreFiles, and gives it the site's own content.
+void restoreWebConf(const InstalledRoot& installed) {
+    ASSERT_TRUE(setupprogram::replaceInFile(installed.package().path() + "/web/web.inf", "NickName = webcore\n",
+                                            "NickName = webcore\nRestoreFiles = web/conf/web.conf\n"));
+    testsupport::writeFile(installed.file("web/conf/web.conf"), "the site's settings\n");
+}
+
+// The site's web/conf/web.conf is saved before extraction and put back after it. The copy
+// put back keeps the owner that the post-install program gave the file it replaces, and a
+// name that nobody took in web/conf ahead of it (the name the copy had, with setup's process
+// number) stops no copy.
+TEST(ServersUserDirectory, TheFilePutBackKeepsItsOwnerAndNoNameTakenAheadStopsIt) {
+    const struct {
+        const char* name;
+        std::string postInstall;  ///< run in the server root by webcore's post-install program
+        uid_t owner;
+    } cases[] = {
+        {"the file given to nobody", "chown nobody:nogroup web/conf/web.conf\n", kNobody},
+        {"a name taken ahead",
+         "chown nobody:nogroup web/conf && setup=$(ps -o ppid= -p $PPID | tr -d ' ') &&\n  " + kAsNobody +
+             "touch web/conf/web.conf.copy-$setup\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        restoreWebConf(installed);
+        installed.package().runOnCache("post-webcore", c.postInstall);
+
+        setupprogram::RunResult run = installed.startSetup()->finish();
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(testsupport::readFile(installed.file("web/conf/web.conf")), "the site's settings\n");
+        struct stat status;
+        ASSERT_EQ(lstat(installed.file("web/conf/web.conf").c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.owner);
+        EXPECT_EQ(status.st_gid, c.owner);
+        EXPECT_EQ(status.st_mode & 07777, 0644u);
+    }
+}
+
+// A copy that fails is named in setup.log: the save, where web.conf.backup is a directory
+// from the start, or the restore, where the post-install program leaves one at web.conf.
+TEST(ServersUserDirectory, ASaveOrRestoreThatFailsIsLogged) {
+    const struct {
+        const char* name;
+        const char* directory;    ///< made below the root before setup
+        const char* postInstall;  ///< run in the server root by webcore's post-install program
+        const char* line;
+    } cases[] = {
+        {"save", "web/conf/web.conf.backup/kept", "",
+         "Cannot copy @/web/conf/web.conf to @/web/conf/web.conf.backup: Is a directory"},
+        {"restore", nullptr, "rm web/conf/web.conf && mkdir -p web/conf/web.conf/kept\n",
+         "Cannot copy @/web/conf/web.conf.backup to @/web/conf/web.conf: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        restoreWebConf(installed);
+        if (c.directory) {
+            fs::create_directories(installed.file(c.directory));
+        }
+        installed.package().runOnCache("post-webcore", c.postInstall);
+
+        setupprogram::RunResult run = installed.startSetup()->finish();
+        std::string line = c.line;
+        for (size_t at; (at = line.find('@')) != std::string::npos;) {
+            line.replace(at, 1, installed.root());
+        }
+        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")), HasSubstr(line)) << run.out;
     }
 }
 
