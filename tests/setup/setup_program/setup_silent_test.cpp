@@ -358,7 +358,9 @@ TEST(SetupSilent, ARecordThatCannotBeWrittenFailsTheRunAndLeavesConsistentRecord
         // it is copied out before it goes.
         std::string left = workspace.file("setup-left");
         testsupport::ChildResult child = testsupport::runInChild([&] {
-            if (!testsupport::enterPrivateMountNamespace() || !testsupport::mountTmpfs(setupDirectory, c.options)) {
+            // A tmpfs is sticky and writable by all unless told otherwise: no place for records.
+            if (!testsupport::enterPrivateMountNamespace() ||
+                !testsupport::mountTmpfs(setupDirectory, std::string("mode=0755,") + c.options)) {
                 return 77;
             }
             RunResult run = setupprogram::runSetup(workspace, {"-s", "-f", script, "-i", workspace.package().path()});
