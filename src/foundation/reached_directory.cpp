@@ -14,22 +14,6 @@ constexpr int DIRECTORY_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 /// Links followed in one walk at most, as the kernel allows.
 constexpr int MOST_LINKS = 40;
 
-bool ownedByRootOrUs(uid_t owner) {
-    return owner == 0 || owner == geteuid();
-}
-
-/// Puts the components of path on top of the pending ones, its first on top.
-void pushComponents(const std::string& path, std::vector<std::string>& pending) {
-    for (size_t end = path.size(); end > 0;) {
-        size_t slash = path.rfind('/', end - 1);
-        size_t start = slash == std::string::npos ? 0 : slash + 1;
-        if (end > start) {
-            pending.push_back(path.substr(start, end - start));
-        }
-        end = slash == std::string::npos ? 0 : slash;
-    }
-}
-
 /// The target of the link name in the directory when root or the running user
 /// put it there; false with errno set (ELOOP for another user's link).
 bool trustedLinkTarget(int directory, const std::string& name, std::string& target) {
@@ -57,6 +41,21 @@ bool trustedLinkTarget(int directory, const std::string& name, std::string& targ
 }
 
 }  // namespace
+
+bool ownedByRootOrUs(uid_t owner) {
+    return owner == 0 || owner == geteuid();
+}
+
+void pushComponents(const std::string& path, std::vector<std::string>& pending) {
+    for (size_t end = path.size(); end > 0;) {
+        size_t slash = path.rfind('/', end - 1);
+        size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (end > start) {
+            pending.push_back(path.substr(start, end - start));
+        }
+        end = slash == std::string::npos ? 0 : slash;
+    }
+}
 
 UniqueFd reachDirectory(const std::string& path) {
     std::string written = path;

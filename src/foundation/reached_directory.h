@@ -4,8 +4,16 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 #include "foundation/file_handles.h"
+
+/// Whether root or the running user owns it: only their links lead a walk on.
+bool ownedByRootOrUs(uid_t owner);
+
+/// Puts the components of path on top of the pending ones, its first on top.
+void pushComponents(const std::string& path, std::vector<std::string>& pending);
 
 /// The directory path leads to, open with O_PATH, reached from "/" (a relative path
 /// from the working directory) one component at a time without following a link

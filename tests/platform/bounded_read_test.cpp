@@ -4,6 +4,7 @@
 #include "adminserv/obj_conf.h"
 #include "adminserv/server_xml.h"
 
+#include "server_root_readers.h"
 #include "support/child_process.h"
 #include "support/isolation.h"
 #include "support/temp_dir.h"
@@ -43,12 +44,7 @@ TEST(BoundedRead, EveryReaderRefusesASparseTerabyteInBoundedMemory) {
         {"web1/server.xml", "<SERVER><VSCLASS id=\"vsclass1\"><VS id=\"vs1\" docroot=\"/d\"/></VSCLASS></SERVER>\n",
          [] { return foundOrNull(grab_docroot_from_xml("$docroot")); }},
     };
-    setenv("ADMSERV_CONF", dir.file("admserv.conf").c_str(), 1);
-    setenv("ADMSERV_OBJ_CONF", dir.file("obj.conf").c_str(), 1);
-    setenv("ADMSERV_SERVERS_DIR", dir.path().c_str(), 1);
-    setenv("SERVER_NAMES", "web1", 1);
-    setenv("CLASS_NAME", "vsclass1", 1);
-    setenv("VS_ID", "vs1", 1);
+    pointReadersAt(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string path = dir.file(c.file);
