@@ -8,6 +8,9 @@
 
 namespace {
 
+/// Far above the few variables of the administration server.
+constexpr size_t ADMSERV_CONF_LIMIT = size_t(1) << 20;
+
 bool findVariable(const std::string& text, const std::string& name, std::string& value) {
     for (const std::string& line : webcore::splitLines(text)) {
         if (line.compare(0, name.size(), name) == 0 && line.compare(name.size(), 2, ": ") == 0) {
@@ -29,7 +32,7 @@ char* get_vradm_var(const char* name) {
     }
     std::string text;
     std::string value;
-    if (webcore::readTextFile(path, text) != webcore::ReadResult::Read || !findVariable(text, name, value)) {
+    if (webcore::readTextFile(path, ADMSERV_CONF_LIMIT, text) != webcore::ReadResult::Read || !findVariable(text, name, value)) {
         return nullptr;
     }
     return adminserv::keepForProcess(value);

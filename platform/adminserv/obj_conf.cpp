@@ -12,6 +12,9 @@
 
 namespace {
 
+/// Far above any object configuration; a larger one is not read.
+constexpr size_t OBJ_CONF_LIMIT = size_t(4) << 20;
+
 struct BlockDeleter {
     void operator()(pblock* block) const { INTpblock_free(block); }
 };
@@ -107,7 +110,7 @@ Configuration& configuration() {
         Configuration read;
         const char* path = getenv("ADMSERV_OBJ_CONF");
         std::string text;
-        if (path && webcore::readTextFile(path, text) == webcore::ReadResult::Read) {
+        if (path && webcore::readTextFile(path, OBJ_CONF_LIMIT, text) == webcore::ReadResult::Read) {
             parse(text, read);
         }
         return read;

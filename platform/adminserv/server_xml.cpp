@@ -176,7 +176,7 @@ char* grab_docroot_from_xml(const char* variable) {
     std::string xml;
     std::string value;
     std::string attribute = variable[0] == '$' ? variable + 1 : variable;
-    if (webcore::readTextFile(path, xml) != webcore::ReadResult::Read ||
+    if (webcore::readTextFile(path, SERVER_XML_LIMIT, xml) != webcore::ReadResult::Read ||
         !findVsAttribute(xml, classId, vsId, attribute, value)) {
         return nullptr;
     }

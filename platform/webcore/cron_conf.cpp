@@ -8,9 +8,14 @@
 
 namespace {
 
+/// Far above the jobs of every collection of a server; a larger file is not read.
+constexpr size_t CRON_CONF_LIMIT = size_t(4) << 20;
+
 https_cron_conf_list* loaded = nullptr;
 /// Whether a read succeeded since the last free: only then may a write replace the file.
 bool isLoaded = false;
+/// The file the read found, which the write's replacement keeps.
+FileOwnership loadedOwnership;
 
 char* copyText(const char* text) {
     return strdup(text ? text : "");
@@ -127,7 +132,8 @@ int https_cron_conf_read(void) {
         return -1;
     }
     std::string text;
-    webcore::ReadResult result = webcore::readTextFile(path, text);
+    loadedOwnership = FileOwnership();
+    webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedOwnership);
     if (result == webcore::ReadResult::Failed) {
         return -1;
     }
@@ -209,7 +215,7 @@ int https_cron_conf_write(void) {
         text += "Time: " + escape(record->start_time) + "\n";
         text += "Days: " + escape(record->days) + "\n";
     }
-    return webcore::replaceTextFile(path, text) ? 0 : -1;
+    return webcore::replaceTextFile(path, text, loadedOwnership) ? 0 : -1;
 }
 
 void https_cron_conf_free(void) {

@@ -1,10 +1,11 @@
 #include "webcore/text_file.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/reached_directory.h"
+#include "foundation/reached_file.h"
 
 namespace webcore {
 
@@ -25,41 +26,18 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-/// Closes fd and fails with errno set to error.
-ReadResult failClosing(int fd, int error) {
-    close(fd);
-    errno = error;
-    return ReadResult::Failed;
-}
-
 }  // namespace
 
-ReadResult readTextFile(const std::string& path, std::string& text) {
-    text.clear();
-    // Opened without waiting: a FIFO with no writer would hold the reader up for good.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    }
+ReadResult readTextFile(const std::string& path, size_t limit, std::string& text, FileOwnership* ownership) {
     struct stat status;
-    if (fstat(fd, &status) != 0) {
-        return failClosing(fd, errno);
+    int error = readReachedFile(path, limit, text, status);
+    if (error != 0) {
+        errno = error;
+        return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    if (!S_ISREG(status.st_mode)) {
-        return failClosing(fd, EINVAL);
+    if (ownership) {
+        *ownership = ownershipOf(status);
     }
-    char buffer[8192];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failClosing(fd, errno);
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
     return ReadResult::Read;
 }
 
@@ -77,29 +55,15 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-bool replaceTextFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) {
+bool replaceTextFile(const std::string& path, const std::string& text, const FileOwnership& ownership) {
+    ReachedName reached;
+    if (!reachName(path, reached)) {
         return false;
     }
-    struct stat existing;
-    mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    bool written = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    if (written) {
-        if (rename(temporary.c_str(), path.c_str()) == 0) {
-            return true;
-        }
-        saved = errno;
-    }
-    unlink(temporary.c_str());
-    errno = saved;
-    return false;
+    FileReplacement replacement(reached.directory.get(), reached.name);
+    int error = replacement.fd() < 0 ? errno : writeAll(replacement.fd(), text) ? replacement.commit(ownership) : errno;
+    errno = error;
+    return error == 0;
 }
 
 }  // namespace webcore

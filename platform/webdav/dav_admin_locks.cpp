@@ -12,6 +12,9 @@
 
 namespace {
 
+/// Far above the locks a server holds at once; a larger database is not read.
+constexpr size_t LOCK_DB_LIMIT = size_t(16) << 20;
+
 struct LockLine {
     std::string text;
     std::vector<std::string> fields;
@@ -34,14 +37,16 @@ char* errorText(const std::string& text) {
     return strdup(text.c_str());
 }
 
-/// Reads the database's lines for a request on uri; false with *error set when it cannot.
-bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, char** error) {
+/// Reads the database's lines for a request on uri, and its ownership; false with
+/// *error set when it cannot.
+bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, FileOwnership& ownership,
+               char** error) {
     if (!lockDb || !uri) {
         *error = errorText("no lock database or URI given");
         return false;
     }
     std::string text;
-    if (webcore::readTextFile(lockDb, text) != webcore::ReadResult::Read) {
+    if (webcore::readTextFile(lockDb, LOCK_DB_LIMIT, text, &ownership) != webcore::ReadResult::Read) {
         *error = errorText(std::string("cannot read lock database ") + lockDb + ": " + strerror(errno));
         return false;
     }
@@ -119,7 +124,8 @@ int orws_dav_admin_get_direct_locks_for_uri(const char* lockDb, const char* uri,
     *locks = nullptr;
     *error = nullptr;
     std::vector<LockLine> lines;
-    if (!readLines(lockDb, uri, lines, error)) {
+    FileOwnership ownership;
+    if (!readLines(lockDb, uri, lines, ownership, error)) {
         return -1;
     }
     orws_dav_lock** tail = locks;
@@ -144,7 +150,8 @@ int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* ur
                                               char** error) {
     *error = nullptr;
     std::vector<LockLine> lines;
-    if (!readLines(lockDb, uri, lines, error)) {
+    FileOwnership ownership;
+    if (!readLines(lockDb, uri, lines, ownership, error)) {
         return -1;
     }
     std::string kept;
@@ -154,7 +161,7 @@ int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* ur
             kept += line.text + "\n";
         }
     }
-    if (!webcore::replaceTextFile(lockDb, kept)) {
+    if (!webcore::replaceTextFile(lockDb, kept, ownership)) {
         *error = errorText(std::string("cannot write lock database ") + lockDb + ": " + strerror(errno));
         return -1;
     }

@@ -5,16 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/file_replacement.h"
-
-AtomicFile::AtomicFile(const std::string& path, mode_t mode, mode_t ceiling)
-    : replacement_(std::make_unique<FileReplacement>(AT_FDCWD, path)) {
-    const struct stat* replaced = replacement_->replaced();
-    mode_ = (replaced ? replaced->st_mode : mode) & ceiling & 0777;
+AtomicFile::AtomicFile(const std::string& path, mode_t mode, mode_t ceiling) {
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ownership_ = ownershipOf(existing);
+        mode = existing.st_mode;
+    }
+    ownership_.mode = mode & ceiling & 0777;
+    replacement_ = std::make_unique<FileReplacement>(AT_FDCWD, path);
     int fd = replacement_->fd() < 0 ? -1 : fcntl(replacement_->fd(), F_DUPFD_CLOEXEC, 0);
     if (fd >= 0 && !(stream_ = fdopen(fd, "w"))) {
         close(fd);
     }
+    error_ = stream_ ? 0 : errno;
 }
 
 AtomicFile::~AtomicFile() {
@@ -25,7 +28,7 @@ AtomicFile::~AtomicFile() {
 
 int AtomicFile::commit() {
     if (!stream_) {
-        errno = replacement_->error() ? replacement_->error() : errno ? errno : EIO;
+        errno = error_ ? error_ : EIO;
         return -1;
     }
     bool written = fflush(stream_) == 0 && !ferror(stream_);
@@ -36,7 +39,7 @@ int AtomicFile::commit() {
         errno = written ? errno : saved;
         return -1;
     }
-    if (int error = replacement_->commit(mode_)) {
+    if (int error = replacement_->commit(ownership_)) {
         errno = error;
         return -1;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-class FileReplacement;
+#include "foundation/file_replacement.h"
 
 /// Writes a new version of a file through a FileReplacement at its path; commit()
 /// flushes it to disk and renames it over the target. An uncommitted file is removed
@@ -30,7 +30,8 @@ public:
     int commit();
 
 private:
+    FileOwnership ownership_;
     std::unique_ptr<FileReplacement> replacement_;
-    mode_t mode_;
     FILE* stream_ = nullptr;
+    int error_ = 0;  ///< why the stream could not be made
 };

@@ -69,15 +69,23 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (!S_ISREG(status.st_mode)) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
+    // A file there keeps its owner and group; the copy takes the source's bits.
+    FileOwnership ownership;
     struct stat existing;
-    if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode)) {
-        return ELOOP;
+    if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode)) {
+            return ELOOP;
+        }
+        if (S_ISREG(existing.st_mode)) {
+            ownership = ownershipOf(existing);
+        }
     }
+    ownership.mode = status.st_mode & 0777;
     // No byte goes into a file that stood there, such as a hard link another user put there.
     FileReplacement copy(destinationDirectory, destination);
     if (copy.fd() < 0) {
-        return copy.error();
+        return errno;
     }
     int error = copyBytes(copy.fd(), from.get());
-    return error != 0 ? error : copy.commit(status.st_mode);
+    return error != 0 ? error : copy.commit(ownership);
 }

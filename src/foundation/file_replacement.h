@@ -1,4 +1,5 @@
-// Replacing a file by a new version written beside it and renamed over it.
+// Replacing a file as a whole inside a directory already reached: the new
+// version is written under a name of its own there and renamed over the file.
 #pragma once
 
 #include <string>
@@ -7,40 +8,40 @@
 
 #include "foundation/file_handles.h"
 
-/// A new version of the file name in an open directory (AT_FDCWD: the working directory).
-/// It is written under a temporary name of its own beside name, made exclusively under an
-/// unpredictable name and made again under another when that is taken, so that no name
-/// planted there ahead of it can stop it or be written into; only the process can read it
-/// until commit() renames it over name. An uncommitted file is removed when the object goes.
-///
-/// What stands at name is looked at without following a link. A regular file there hands
-/// its owner and group on to the new version, where the process may give them, as writing
-/// into it would have kept them; a new file is the process's own.
+/// What a file's replacement takes from the file it replaces.
+struct FileOwnership {
+    bool found = false;  ///< false: there was none, the replacement is the process's with mode 0644
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0644;  ///< permission bits; set-user-ID, set-group-ID and sticky never
+};
+
+/// The ownership of the file of status.
+FileOwnership ownershipOf(const struct stat& status);
+
+/// A new version of the file name in an open directory (borrowed; it must outlive this;
+/// AT_FDCWD: the working directory). It is written under a temporary name of its own
+/// beside name, made exclusively under an unpredictable name and made again under another
+/// when that is taken, so that no name planted there ahead of it can stop it or be written
+/// into; only the process can read it until commit() renames it over name. Removed from the
+/// directory when it goes away uncommitted.
 class FileReplacement {
 public:
-    FileReplacement(int directory, std::string name);
+    FileReplacement(int directory, const std::string& name);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    /// The new version, open for writing; -1 when it could not be made (error() says why).
+    /// The new version to write, or -1 (errno set) when it could not be made.
     int fd() const { return file_.get(); }
-    /// The errno of the step that failed; 0 while none did.
-    int error() const { return error_; }
-    /// The regular file that stood at name when the object was made; NULL when none did.
-    const struct stat* replaced() const { return replacesFile_ ? &replaced_ : nullptr; }
-
-    /// Gives the new version the permission bits of mode (never a set-user-ID, set-group-ID
-    /// or sticky bit) and the replaced file's owner and group, flushes it to disk and renames
-    /// it over name. 0, or the errno of the step that failed; name then stays as it was.
-    int commit(mode_t mode);
+    /// Flushes the new version, gives it the ownership (the owner and group where the
+    /// process may give them: root always) and renames it over the name.
+    /// 0, or the errno of the step that failed (the old file then stays).
+    int commit(const FileOwnership& ownership);
 
 private:
     int directory_;
     std::string name_;
     std::string temporary_;
     UniqueFd file_;
-    int error_ = 0;
-    bool replacesFile_ = false;
-    struct stat replaced_ {};
 };

@@ -11,6 +11,7 @@
 
 #include "foundation/make_directories.h"
 #include "foundation/path_names.h"
+#include "foundation/reached_directory.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 /// Links followed in one walk at most, as the kernel allows (ELOOP).
 constexpr int kMostLinks = 40;
-
-bool ownedByRootOrUs(uid_t owner) {
-    return owner == 0 || owner == geteuid();
-}
 
 /// How the directory open as fd stands by itself: owned by root or the running user, and
 /// written by nobody else. On the way to a place, a sticky directory of root's (as /tmp)
@@ -35,18 +32,6 @@ DirectoryWay judgeOpened(int fd, bool onTheWay) {
     bool rootsStickyDirectory = (status.st_mode & S_ISVTX) && status.st_uid == 0;
     bool passes = ownedByRootOrUs(status.st_uid) && (!openToOthers || (onTheWay && rootsStickyDirectory));
     return passes ? DirectoryWay::safe : DirectoryWay::unsafe;
-}
-
-/// Puts the components of path on top of the pending ones, its first on top.
-void pushComponents(const std::string& path, std::vector<std::string>& pending) {
-    for (size_t end = path.size(); end > 0;) {
-        size_t slash = path.rfind('/', end - 1);
-        size_t start = slash == std::string::npos ? 0 : slash + 1;
-        if (end > start) {
-            pending.push_back(path.substr(start, end - start));
-        }
-        end = slash == std::string::npos ? 0 : slash;
-    }
 }
 
 std::string below(const std::string& directory, const std::string& name) {

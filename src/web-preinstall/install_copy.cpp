@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/file_replacement.h"
+#include "foundation/reached_directory.h"
+#include "foundation/reached_file.h"
 #include "web-preinstall/install_messages.h"
 
 namespace {
@@ -40,36 +43,50 @@ char* copyBytes(int to, int from, off_t size, const char* source, const char* de
     return nullptr;
 }
 
+/// Opens the regular file at source for reading, through no link of another user's.
+UniqueFd openSource(const char* source, struct stat& status) {
+    ReachedName reached;
+    return reachFile(source, reached) ? openRegularFileAt(reached.directory.get(), reached.name, O_RDONLY, status)
+                                      : UniqueFd();
+}
+
 }  // namespace
 
 char* httpconf_copy(const char* source, const char* destination, mode_t mode) {
     if (!source || !destination) {
         return formatError("Cannot open %s for reading (%s)", source ? source : "(null)", errorText(EINVAL));
     }
-    UniqueFd from(open(source, O_RDONLY | O_CLOEXEC));
-    if (!from) {
-        return formatError("Cannot open %s for reading (%s)", source, errorText(errno));
-    }
     struct stat sourceStatus;
-    if (fstat(from.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) {
-        return formatError("%s is not a regular file", source);
+    UniqueFd from = openSource(source, sourceStatus);
+    if (!from) {
+        return errno == EINVAL ? formatError("%s is not a regular file", source)
+                               : formatError("Cannot open %s for reading (%s)", source, errorText(errno));
     }
-    // Opened without truncating first, so that a destination that is the
-    // source itself is found before a byte of it is lost.
-    mode_t copyMode = mode & 07777 & ~COPY_MASK;
-    UniqueFd to(open(destination, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, copyMode));
-    if (!to) {
+    ReachedName to;
+    if (!reachName(destination, to)) {
         return formatError("Cannot open file %s for writing (%s)", destination, errorText(errno));
     }
+    // A file there keeps its owner and group; the copy gets the mode.
+    FileOwnership ownership;
     struct stat destinationStatus;
-    if (fstat(to.get(), &destinationStatus) != 0) {
+    UniqueFd existing = openRegularFileAt(to.directory.get(), to.name, O_RDONLY, destinationStatus);
+    if (existing) {
+        ownership = ownershipOf(destinationStatus);
+    } else if (errno != ENOENT) {
         return formatError("Cannot open file %s for writing (%s)", destination, errorText(errno));
     }
-    if (destinationStatus.st_dev == sourceStatus.st_dev && destinationStatus.st_ino == sourceStatus.st_ino) {
+    if (existing && destinationStatus.st_dev == sourceStatus.st_dev && destinationStatus.st_ino == sourceStatus.st_ino) {
         return formatError("Cannot open file %s for writing (%s)", destination, "it is the file being copied");
     }
-    if (ftruncate(to.get(), 0) != 0 || fchmod(to.get(), copyMode) != 0) {
+    ownership.mode = mode & 07777 & ~COPY_MASK;
+    FileReplacement copy(to.directory.get(), to.name);
+    if (copy.fd() < 0) {
         return formatError("Cannot open file %s for writing (%s)", destination, errorText(errno));
     }
-    return copyBytes(to.get(), from.get(), sourceStatus.st_size, source, destination);
+    if (char* failed = copyBytes(copy.fd(), from.get(), sourceStatus.st_size, source, destination)) {
+        return failed;
+    }
+    int error = copy.commit(ownership);
+    return error == 0 ? nullptr
+                      : formatError("Error writing to file %s from copy of %s (%s)", destination, source, errorText(error));
 }

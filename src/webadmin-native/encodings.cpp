@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/file_handles.h"
-#include "foundation/regular_file.h"
+#include "foundation/reached_file.h"
 
 namespace {
 
@@ -127,9 +127,9 @@ Encodings* get_supported_encodings() {
     int lines = 0;
     if (root) {
         std::string path = std::string(root) + "/" + ENCODINGS_DIR + ENCODINGS_FILE;
-        // The server root's owner may put a FIFO or a device there: only a regular file is read.
+        // The server root's owner may put a FIFO, a device or a link there: only a regular file is read.
         std::string text;
-        bool read = path.size() < PATH_SIZE && readRegularFile(path.c_str(), ENCODINGS_FILE_LIMIT, &text).empty();
+        bool read = path.size() < PATH_SIZE && readReachedRegularFile(path.c_str(), ENCODINGS_FILE_LIMIT, &text).empty();
         UniqueFile file(read && !text.empty() ? fmemopen(text.data(), text.size(), "r") : nullptr);
         if (file.get()) {
             lines = readEncodings(file.get(), *encodings);

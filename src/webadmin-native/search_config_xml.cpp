@@ -15,7 +15,7 @@
 
 #include "adminserv/report_error.h"
 #include "adminserv/server_xml.h"
-#include "foundation/regular_file.h"
+#include "foundation/reached_file.h"
 #include "webadmin-native/limited_memory_manager.h"
 #include "webadmin-native/server_xml_parser.h"
 
@@ -31,7 +31,8 @@ constexpr int XML_PATH_SIZE = 1024;
 constexpr size_t DOCUMENT_MEMORY_LIMIT = size_t(64) << 20;
 /// The document is read whole before it is parsed; a larger one would not fit
 /// in what the library may take for it.
-constexpr size_t DOCUMENT_SIZE_LIMIT = DOCUMENT_MEMORY_LIMIT;
+constexpr size_t DOCUMENT_SIZE_LIMIT = SERVER_XML_LIMIT;
+static_assert(DOCUMENT_SIZE_LIMIT <= DOCUMENT_MEMORY_LIMIT, "a document the reader takes fits in the parser's memory");
 
 /// Element and attribute names are ASCII.
 std::u16string xmlName(const char* name) {
@@ -151,8 +152,8 @@ std::shared_ptr<const ServerXmlDocument> ServerXmlDocument::load(const char* pat
     }
     std::string read;
     if (!text) {
-        // The servers' user may put a FIFO or a device there: only a regular file is read.
-        std::string unread = readRegularFile(path, DOCUMENT_SIZE_LIMIT, &read);
+        // The servers' user may put a FIFO, a device or a link there: only a regular file is read.
+        std::string unread = readReachedRegularFile(path, DOCUMENT_SIZE_LIMIT, &read);
         if (!unread.empty()) {
             report_error(SYSTEM_ERROR, WHERE, ("Error parsing " + unread).c_str());
             return nullptr;

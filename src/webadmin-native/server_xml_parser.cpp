@@ -2,21 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
-#include "foundation/file_handles.h"
+#include "foundation/reached_file.h"
 
 using namespace xercesc;
 
 namespace {
 
 /// Far above any real server DTD; a bigger file is not read.
-constexpr off_t MAX_DTD_SIZE = 1 << 20;
+constexpr size_t MAX_DTD_SIZE = 1 << 20;
 /// Entity references expanded in one document. A server configuration needs
 /// few; the limit keeps nested entities from growing without bound.
 constexpr XMLSize_t ENTITY_EXPANSION_LIMIT = 100;
@@ -37,34 +35,15 @@ std::string plainFileName(const XMLCh* systemId) {
     return name == "." || name == ".." ? std::string() : name;
 }
 
-/// Reads a regular file whole: no link is followed and a FIFO or device is
-/// never waited on. Sets problem on failure.
+/// Reads a regular file whole, in the way of every file of the servers' user:
+/// no link of that user's is followed and a FIFO or device is never waited on.
+/// Sets problem on failure.
 bool readPlainFile(const std::string& path, std::string& text, std::string& problem) {
-    UniqueFd file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (!file || fstat(file.get(), &status) != 0) {
-        problem = strerror(errno);
+    int error = readReachedFile(path, MAX_DTD_SIZE, text, status);
+    if (error != 0) {
+        problem = error == EINVAL ? "not a regular file" : error == EFBIG ? "too large" : strerror(error);
         return false;
-    }
-    if (!S_ISREG(status.st_mode) || status.st_size > MAX_DTD_SIZE) {
-        problem = !S_ISREG(status.st_mode) ? "not a regular file" : "too large";
-        return false;
-    }
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            problem = strerror(errno);
-            return false;
-        }
-        if (n == 0 || text.size() + static_cast<size_t>(n) > static_cast<size_t>(MAX_DTD_SIZE)) {
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@
 #include <nspr/private/pprio.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/file_replacement.h"
+#include "foundation/reached_directory.h"
+#include "foundation/reached_file.h"
 #include "webcore/pblock.h"
 #include "webcore/plist.h"
 #include "webcore/stats_xml.h"
@@ -26,30 +30,6 @@ namespace {
 
 /// Statistics paths this long or longer are refused, never cut.
 constexpr size_t STATS_PATH_SIZE = 1024;
-
-/// Owns an open NSPR file.
-class NsprFile {
-public:
-    explicit NsprFile(PRFileDesc* file) : file_(file) {}
-    ~NsprFile() {
-        if (file_) {
-            PR_Close(file_);
-        }
-    }
-    NsprFile(const NsprFile&) = delete;
-    NsprFile& operator=(const NsprFile&) = delete;
-
-    PRFileDesc* get() const { return file_; }
-    /// Cuts the file at the current position, so a shorter new text leaves
-    /// nothing of an older, longer one behind.
-    bool truncateHere() const {
-        PRInt64 end = PR_Seek64(file_, 0, PR_SEEK_CUR);
-        return end >= 0 && ftruncate(PR_FileDesc2NativeHandle(file_), end) == 0;
-    }
-
-private:
-    PRFileDesc* file_;
-};
 
 /// Starts NSPR once. Its start-up ignores SIGPIPE, and the process that
 /// loaded this library (a JVM) keeps its own handler for it.
@@ -146,49 +126,80 @@ void* readSnapshot(int file, off_t fileSize, size_t* size, const char** problem)
     return copy;
 }
 
-/// Opens "<dir>/zktstats.<instance>" for reading, naming it in path; -1 with
-/// errno set: EINVAL without a directory or an instance, ENAMETOOLONG for a
-/// path that does not fit in STATS_PATH_SIZE.
-int openStats(const char* dir, const char* instance, std::string& path) {
+/// Opens the regular file "<dir>/zktstats.<instance>" for reading, naming it in
+/// path and filling status; none with problem set: without a directory or an
+/// instance, for a path that does not fit in STATS_PATH_SIZE, or when the file
+/// cannot be reached or is not a regular file.
+UniqueFd openStats(const char* dir, const char* instance, std::string& path, struct stat& status,
+                   const char** problem) {
     if (!dir || !instance) {
-        errno = EINVAL;
-        return -1;
+        *problem = strerror(EINVAL);
+        return UniqueFd();
     }
     path = std::string(dir) + "/zktstats." + instance;
     if (path.size() >= STATS_PATH_SIZE) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
-/// An existing regular file open for rewriting, never created nor reached
-/// through a final link; anything else (a FIFO no one reads) is refused
-/// before it can make the caller wait.
-UniqueFd openRegularForRewrite(const char* path) {
-    UniqueFd opened(open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat status;
-    if (!opened || fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(opened.get(), F_SETFL, fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        *problem = strerror(ENAMETOOLONG);
         return UniqueFd();
     }
-    return opened;
-}
-
-/// Opens an existing regular file for rewriting; says so on standard output
-/// when it cannot.
-PRFileDesc* openForRewrite(const char* path) {
-    startNspr();
-    UniqueFd opened = openRegularForRewrite(path);
-    PRFileDesc* file = opened ? PR_ImportFile(opened.get()) : nullptr;
-    if (file) {
-        opened.release();
-    } else {
-        printf("Could not open file %s for read/write", path);
-        fflush(stdout);
+    ReachedName reached;
+    UniqueFd file;
+    if (reachName(path, reached)) {
+        file = openRegularFileAt(reached.directory.get(), reached.name, O_RDONLY, status);
+    }
+    if (!file) {
+        *problem = errno == EINVAL ? "not a regular file" : strerror(errno);
     }
     return file;
 }
+
+/// A new version of an existing regular file, written through NSPR and renamed
+/// over it in its directory, reached as every file of the servers' user is.
+class Rewrite {
+public:
+    /// Says so on standard output when the file cannot be rewritten.
+    explicit Rewrite(const char* path) {
+        startNspr();
+        struct stat status;
+        UniqueFd existing;
+        if (reachName(path, reached_)) {
+            existing = openRegularFileAt(reached_.directory.get(), reached_.name, O_RDONLY, status);
+        }
+        if (existing) {
+            ownership_ = ownershipOf(status);
+            replacement_.emplace(reached_.directory.get(), reached_.name);
+            UniqueFd copy(replacement_->fd() < 0 ? -1 : fcntl(replacement_->fd(), F_DUPFD_CLOEXEC, 0));
+            file_ = copy ? PR_ImportFile(copy.get()) : nullptr;
+            if (file_) {
+                copy.release();
+            }
+        }
+        if (!file_) {
+            printf("Could not open file %s for read/write", path);
+            fflush(stdout);
+        }
+    }
+    ~Rewrite() {
+        if (file_) {
+            PR_Close(file_);
+        }
+    }
+    Rewrite(const Rewrite&) = delete;
+    Rewrite& operator=(const Rewrite&) = delete;
+
+    PRFileDesc* get() const { return file_; }
+    /// Puts what was written in the file's place; false when that fails.
+    bool commit() {
+        bool closed = PR_Close(file_) == PR_SUCCESS;
+        file_ = nullptr;
+        return closed && replacement_->commit(ownership_) == 0;
+    }
+
+private:
+    ReachedName reached_;
+    FileOwnership ownership_;
+    std::optional<FileReplacement> replacement_;
+    PRFileDesc* file_ = nullptr;
+};
 
 }  // namespace
 
@@ -196,15 +207,11 @@ void* StatsUtil::openZKTStats(const char* dir, const char* instance, size_t* siz
     std::string path;
     void* snapshot = nullptr;
     const char* problem = nullptr;
-    UniqueFd file(openStats(dir, instance, path));
     struct stat status;
-    if (!file || fstat(file.get(), &status) != 0) {
-        problem = strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = "not a regular file";
-    } else if (status.st_size == 0) {
+    UniqueFd file = openStats(dir, instance, path, status, &problem);
+    if (file && status.st_size == 0) {
         problem = "empty";
-    } else {
+    } else if (file) {
         snapshot = readSnapshot(file.get(), status.st_size, size, &problem);
     }
     if (!snapshot) {
@@ -217,7 +224,7 @@ int StatsUtil::writeStatsXml(const char* xmlPath, const char* instance, const ch
     if (!xmlPath || !instance || !dtd || !statsDir) {
         return 0;
     }
-    NsprFile file(openForRewrite(xmlPath));
+    Rewrite file(xmlPath);
     if (!file.get()) {
         return 0;
     }
@@ -241,17 +248,17 @@ int StatsUtil::writeStatsXml(const char* xmlPath, const char* instance, const ch
     munmap(stats, size);
     INTpblock_free(block);
     PListDestroy(list);
-    return written >= 0 && file.truncateHere() ? 1 : 0;
+    return written >= 0 && file.commit() ? 1 : 0;
 }
 
 int StatsUtil::writeStatsDtd(const char* path) {
     if (!path) {
         return 0;
     }
-    NsprFile file(openForRewrite(path));
+    Rewrite file(path);
     if (!file.get()) {
         return 0;
     }
     int written = write_stats_dtd(file.get());
-    return written >= 0 && file.truncateHere() ? 1 : 0;
+    return written >= 0 && file.commit() ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "webcore/cron_conf.h"
 #include "webdav/dav_admin_locks.h"
 
+#include "server_root_readers.h"
 #include "support/child_process.h"
 #include "support/isolation.h"
 #include "support/temp_dir.h"
@@ -51,12 +52,7 @@ TEST(ServerRootFifo, EveryReaderRefusesAFifoWithoutWaiting) {
          "-1 cannot read lock database " + db + ": Invalid argument"},
     };
     setenv("WEBCORE_CRON_CONF", dir.file("cron.conf").c_str(), 1);
-    setenv("ADMSERV_CONF", dir.file("admserv.conf").c_str(), 1);
-    setenv("ADMSERV_OBJ_CONF", dir.file("obj.conf").c_str(), 1);
-    setenv("ADMSERV_SERVERS_DIR", dir.path().c_str(), 1);
-    setenv("SERVER_NAMES", "web1", 1);
-    setenv("CLASS_NAME", "vsclass1", 1);
-    setenv("VS_ID", "vs1", 1);
+    pointReadersAt(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(testsupport::makeFifoAsNobody(dir.file(c.file)));

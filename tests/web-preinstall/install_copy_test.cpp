@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "file_modes.h"
+#include "support/child_process.h"
 #include "support/file_text.h"
+#include "support/isolation.h"
 #include "support/temp_dir.h"
 #include "web-preinstall/install_copy.h"
 
@@ -65,6 +67,47 @@ TEST(Copy, RefusesWithTheReason) {
     EXPECT_EQ(readFile(dir.file("source")), "keep me");
     EXPECT_EQ(readFile(dir.file("outside")), "outside");
     EXPECT_FALSE(testsupport::fileExists(dir.file("x")));
+}
+
+// Root copies in a directory of nobody's, where nobody puts links to root's
+// files and a FIFO.
+TEST(Copy, FollowsNoLinkOfAnotherUserAndWaitsOnNoFifo) {
+    TempDir roots;
+    TempDir nobodys;
+    ASSERT_EQ(chown(nobodys.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_TRUE(writeFile(roots.file("secret"), "root's secret"));
+    ASSERT_EQ(chmod(roots.file("secret").c_str(), 0600), 0);
+    ASSERT_EQ(testsupport::runAsNobody("printf plain > \"$1/plain\" && mkfifo \"$1/fifo\" && "
+                                       "ln -s \"$2/secret\" \"$1/link\" && ln -s \"$2\" \"$1/way\"",
+                                       {nobodys.path(), roots.path()})
+                  .exitCode,
+              0);
+    const struct {
+        std::string source;
+        std::string destination;
+        std::string message;
+    } cases[] = {
+        {nobodys.file("link"), roots.file("copy"),
+         "Cannot open " + nobodys.file("link") + " for reading (Too many levels of symbolic links)"},
+        {nobodys.file("way/secret"), roots.file("copy"),
+         "Cannot open " + nobodys.file("way/secret") + " for reading (Too many levels of symbolic links)"},
+        {nobodys.file("fifo"), roots.file("copy"), nobodys.file("fifo") + " is not a regular file"},
+        {nobodys.file("plain"), nobodys.file("way/secret"),
+         "Cannot open file " + nobodys.file("way/secret") + " for writing (Too many levels of symbolic links)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + " to " + c.destination);
+        testsupport::ChildResult child = testsupport::runInChild([&] {
+            alarm(30);
+            printf("%s", copyMessage(c.source, c.destination, 0644).c_str());
+            return 0;
+        });
+        EXPECT_EQ(child.exitCode, 0) << "signal " << child.signal << " (14: still waiting after 30 s)";
+        EXPECT_EQ(child.out, c.message);
+    }
+    EXPECT_EQ(readFile(roots.file("secret")), "root's secret");
+    EXPECT_EQ(modeOf(roots.file("secret")), 0600u);
+    EXPECT_FALSE(testsupport::fileExists(roots.file("copy")));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include "cron_fixture.h"
 #include "support/child_process.h"
+#include "support/file_text.h"
+#include "support/isolation.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -257,6 +260,36 @@ TEST_F(SchedulePage, AFifoWhereAFileBelongsHoldsNoFragmentUp) {
         EXPECT_EQ(result.exitCode, 0) << "killed after 120 s?\n" << result.err;
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// The servers' user puts a link to a file of root's where the encodings file
+// belongs, or on its way.
+TEST_F(SchedulePage, NoLinkOfTheServersUserLeadsTheEncodingsToRootsFiles) {
+    ASSERT_EQ(chown(dir_.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    setenv("ORBISK_ROOT", dir_.path().c_str(), 1);
+    testsupport::TempDir roots;
+    const std::string rootsEncodings = roots.file("bin/https/httpadmin/html/encodings.properties");
+    ASSERT_EQ(testsupport::runCommand({"mkdir", "-p", roots.file("bin/https/httpadmin/html")}).exitCode, 0);
+    ASSERT_TRUE(testsupport::writeFile(roots.file("secret"), "root=secret\n"));
+    ASSERT_TRUE(testsupport::writeFile(rootsEncodings, "root=secret\n"));
+    const struct {
+        const char* what;
+        std::string plant;  ///< run by nobody with $1 the server root and $2 root's directory
+    } cases[] = {
+        {"at the file",
+         "mkdir -p \"$1/bin/https/httpadmin/html\" && "
+         "ln -s \"$2/secret\" \"$1/bin/https/httpadmin/html/encodings.properties\""},
+        {"on the way", "rm -rf \"$1/bin\" && ln -s \"$2/bin\" \"$1/bin\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(testsupport::runAsNobody(c.plant, {dir_.path(), roots.path()}).exitCode, 0);
+        EXPECT_EQ(run({"-", "-", "encodings"}),
+                  "<TD NOWRAP WIDTH=\"17%\" ALIGN=\"left\"><b>Default Encoding:</b></TD><TD WIDTH=\"83%\" "
+                  "ALIGN=\"left\"><SELECT name=\"encoding\" title=\"Select encoding type\" size=\"1\">\n"
+                  "\t<OPTION value=\"ISO-8859-1\" selected>ISO-8859-1 (ISO-8859-1)</OPTION>\n</SELECT>\n</TD>");
     }
 }
 

@@ -4,6 +4,10 @@
 // <dir> is the environment variable ADMSERV_SERVERS_DIR.
 #pragma once
 
+/// The largest server.xml any reader takes, in bytes: far above a configuration of
+/// 20000 virtual servers (2.8 MB).
+#define SERVER_XML_LIMIT (64u << 20)
+
 #ifdef __cplusplus
 extern "C" {
 #endif

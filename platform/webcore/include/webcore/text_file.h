@@ -1,21 +1,33 @@
 // Whole-file reads and replacements shared by the server's configuration stores.
+// The files live in directories that the servers' user may change: the
+// directory is reached without following that user's links, the file is
+// opened there without following a link, and the replacement is made and
+// renamed there.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "foundation/file_replacement.h"
 
 namespace webcore {
 
 enum class ReadResult { Read, Missing, Failed };
 
-/// Reads the whole file into text. Only a regular file is read: anything else
-/// (a FIFO, a device, a directory) fails with errno EINVAL before anything waits on it.
-ReadResult readTextFile(const std::string& path, std::string& text);
+/// Reads the whole file into text, at most limit bytes of it. Only a regular file is
+/// read: anything else (a FIFO, a device, a directory) fails with errno EINVAL before
+/// anything waits on it, a link at the file or another user's on its way with ELOOP,
+/// a file of more than limit bytes with EFBIG. With ownership, fills in the ownership
+/// of the file read, which its replacement keeps.
+ReadResult readTextFile(const std::string& path, size_t limit, std::string& text,
+                        FileOwnership* ownership = nullptr);
 
-/// Replaces the file as a whole (temporary file, flush, rename): readers see
-/// the old or the new content. A new file gets mode 0644, an existing one
-/// keeps its mode. false (errno set) on failure, with the old file in place.
-bool replaceTextFile(const std::string& path, const std::string& text);
+/// Replaces the file as a whole (temporary file, flush, rename in its directory):
+/// readers see the old or the new content. The new file gets the ownership (owner,
+/// group, permission bits without set-ID bits) of the file it replaces, as its read
+/// found it. false (errno set) on failure, with the old file in place.
+bool replaceTextFile(const std::string& path, const std::string& text, const FileOwnership& ownership);
 
 /// The lines of text without their line breaks; a final line break ends the last line.
 std::vector<std::string> splitLines(const std::string& text);

@@ -1,0 +1,72 @@
+#include "foundation/reached_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "foundation/reached_directory.h"
+
+UniqueFd openRegularFileAt(int directory, const std::string& name, int flags, struct stat& status) {
+    UniqueFd file(openat(directory, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file || fstat(file.get(), &status) != 0) {
+        return UniqueFd();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return UniqueFd();
+    }
+    return file;
+}
+
+int readAtMost(int fd, size_t limit, std::string& content) {
+    content.clear();
+    char chunk[65536];
+    for (;;) {
+        size_t wanted = std::min(sizeof chunk, limit + 1 - content.size());
+        ssize_t got = read(fd, chunk, wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            int error = errno;
+            content.clear();
+            return error;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        content.append(chunk, static_cast<size_t>(got));
+        if (content.size() > limit) {
+            content.clear();
+            return EFBIG;
+        }
+    }
+}
+
+int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status) {
+    content.clear();
+    ReachedName reached;
+    if (!reachName(path, reached)) {
+        return errno;
+    }
+    UniqueFd file = openRegularFileAt(reached.directory.get(), reached.name, O_RDONLY, status);
+    if (!file) {
+        return errno;
+    }
+    return readAtMost(file.get(), limit, content);
+}
+
+std::string readReachedRegularFile(const char* path, size_t limit, std::string* content) {
+    struct stat status;
+    int error = readReachedFile(path ? path : "", limit, *content, status);
+    if (error == 0) {
+        return std::string();
+    }
+    std::string reason = error == EINVAL  ? "not a regular file"
+                         : error == EFBIG ? "larger than " + std::to_string(limit) + " bytes"
+                                          : strerror(error);
+    return std::string(path ? path : "(none)") + ": " + reason;
+}
