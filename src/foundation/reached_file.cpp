@@ -1,6 +1,5 @@
 #include "foundation/reached_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,7 +24,9 @@ int readAtMost(int fd, size_t limit, std::string& content) {
     content.clear();
     char chunk[65536];
     for (;;) {
-        size_t wanted = std::min(sizeof chunk, limit + 1 - content.size());
+        // One byte past the limit tells a file that is too large; content never exceeds it here.
+        size_t room = limit - content.size();
+        size_t wanted = room < sizeof chunk ? room + 1 : sizeof chunk;
         ssize_t got = read(fd, chunk, wanted);
         if (got < 0 && errno == EINTR) {
             continue;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/reached_file.h"
 
 namespace {
 
@@ -34,24 +35,7 @@ std::string readRegularFile(const char* path, size_t limit, std::string* content
     if (static_cast<unsigned long long>(status.st_size) > limit) {
         return failure(path, tooLarge);
     }
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd.get(), chunk, sizeof chunk);
-        if (n == 0) {
-            return std::string();
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            content->clear();
-            return failure(path, strerror(errno));
-        }
-        // The file may grow while it is read.
-        if (content->size() + static_cast<size_t>(n) > limit) {
-            content->clear();
-            return failure(path, tooLarge);
-        }
-        content->append(chunk, static_cast<size_t>(n));
-    }
+    // The file may grow while it is read.
+    int error = readAtMost(fd.get(), limit, *content);
+    return error == 0 ? std::string() : failure(path, error == EFBIG ? tooLarge : strerror(error));
 }
