@@ -3,9 +3,9 @@
 
 /// Copies source to destination with the source's permission bits (never a set-user-ID
 /// or set-group-ID bit) through a FileReplacement, so that nothing is written into a file
-/// that stood there and the copy keeps that file's owner and group. The source must be a regular file,
-/// reached without following a symbolic link (ELOOP) and never waited for (anything
-/// else: EINVAL); a symbolic link at the destination is refused (ELOOP).
+/// that stood there and the copy keeps that file's owner and group. The source must be a
+/// regular file, reached without following a symbolic link (ELOOP) and never waited for
+/// (anything else: EINVAL); a symbolic link at the destination is refused (ELOOP).
 /// 0 when everything was copied, else the errno of the failing step; the destination
 /// then stays as it was.
 int copyFile(const char* destination, const char* source);
