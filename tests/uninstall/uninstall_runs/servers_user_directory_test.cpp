@@ -53,6 +53,18 @@ void replaceAsNobody(const InstalledRoot& installed, const std::string& name, co
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
 }
 
+/// Copies webcore's programs from web/bin to a directory of root's beside the root (its
+/// path in roots); nobody then replaces web/bin by what the command makes there, and a
+/// directory made there gets root's programs again.
+void replaceProgramsAsNobody(const InstalledRoot& installed, const std::string& command, std::string& roots) {
+    roots = installed.beside("roots");
+    fs::copy(installed.file("web/bin"), roots);
+    replaceAsNobody(installed, "bin", command, roots);
+    if (!fs::is_symlink(installed.file("web/bin"))) {
+        fs::copy(roots, installed.file("web/bin"));
+    }
+}
+
 // web/conf/web.conf is saved before extraction and put back after it. nobody's link where
 // web/conf was, to a directory of root's, leads no copy there: neither the copies made before
 // extraction (the link is there from the start: extraction refuses it and setup fails) nor
@@ -186,13 +198,9 @@ TEST(ServersUserDirectory, UninstallRunsAndMovesNoProgramFoundThere) {
         SCOPED_TRACE(c.name);
         InstalledRoot installed({}, {}, {"webcore", "web/bin"});
         ASSERT_EQ(installed.error(), "");
-        std::string roots = installed.beside("roots");
-        fs::copy(installed.file("web/bin"), roots);
+        std::string roots;
         if (c.command) {
-            replaceAsNobody(installed, "bin", c.command, roots);
-            if (!fs::is_symlink(installed.file("web/bin"))) {
-                fs::copy(roots, installed.file("web/bin"));
-            }
+            replaceProgramsAsNobody(installed, c.command, roots);
         } else {
             for (const char* program : {"web/bin/preun-webcore.sh", "web/bin/postun-webcore.sh"}) {
                 fs::permissions(installed.file(program), fs::perms::others_write, fs::perm_options::add);
@@ -231,10 +239,8 @@ TEST(ServersUserDirectory, UninstallStartsNoProgramWhoseDirectoryWasMissing) {
         SCOPED_TRACE(c.name);
         InstalledRoot installed({}, {}, {"webcore", "web/bin"});
         ASSERT_EQ(installed.error(), "");
-        std::string roots = installed.beside("roots");
-        fs::copy(installed.file("web/bin"), roots);
-        replaceAsNobody(installed, "bin", "mkdir \"$2\"", roots);
-        fs::copy(roots, installed.file("web/bin"));
+        std::string roots;
+        replaceProgramsAsNobody(installed, "mkdir \"$2\"", roots);
         ASSERT_EQ(rename(installed.file("web/bin").c_str(), installed.file("web/bin.away").c_str()), 0);
         std::thread loop;
         if (c.nobodysLoop) {
