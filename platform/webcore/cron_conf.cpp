@@ -14,8 +14,8 @@ constexpr size_t CRON_CONF_LIMIT = size_t(4) << 20;
 https_cron_conf_list* loaded = nullptr;
 /// Whether a read succeeded since the last free: only then may a write replace the file.
 bool isLoaded = false;
-/// The file the read found, which the write's replacement keeps.
-FileOwnership loadedOwnership;
+/// The file as the read found it: the write replaces it there, keeping its ownership.
+webcore::FoundFile loadedFile;
 
 char* copyText(const char* text) {
     return strdup(text ? text : "");
@@ -132,8 +132,7 @@ int https_cron_conf_read(void) {
         return -1;
     }
     std::string text;
-    loadedOwnership = FileOwnership();
-    webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedOwnership);
+    webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedFile);
     if (result == webcore::ReadResult::Failed) {
         return -1;
     }
@@ -215,11 +214,12 @@ int https_cron_conf_write(void) {
         text += "Time: " + escape(record->start_time) + "\n";
         text += "Days: " + escape(record->days) + "\n";
     }
-    return webcore::replaceTextFile(path, text, loadedOwnership) ? 0 : -1;
+    return webcore::replaceTextFile(loadedFile, text) ? 0 : -1;
 }
 
 void https_cron_conf_free(void) {
     isLoaded = false;
+    loadedFile = webcore::FoundFile();
     while (loaded) {
         https_cron_conf_list* next = loaded->next;
         freeNode(loaded);

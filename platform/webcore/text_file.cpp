@@ -28,16 +28,17 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-ReadResult readTextFile(const std::string& path, size_t limit, std::string& text, FileOwnership* ownership) {
+ReadResult readTextFile(const std::string& path, size_t limit, std::string& text, FoundFile* found) {
+    FoundFile local;
+    FoundFile& file = found ? *found : local;
+    file = FoundFile();
     struct stat status;
-    int error = readReachedFile(path, limit, text, status);
+    int error = readReachedFile(path, limit, text, status, file.place);
     if (error != 0) {
         errno = error;
         return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    if (ownership) {
-        *ownership = ownershipOf(status);
-    }
+    file.ownership = ownershipOf(status);
     return ReadResult::Read;
 }
 
@@ -55,13 +56,14 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-bool replaceTextFile(const std::string& path, const std::string& text, const FileOwnership& ownership) {
-    ReachedName reached;
-    if (!reachName(path, reached)) {
+bool replaceTextFile(const FoundFile& found, const std::string& text) {
+    if (!found.place.directory) {
+        errno = ENOENT;
         return false;
     }
-    FileReplacement replacement(reached.directory.get(), reached.name);
-    int error = replacement.fd() < 0 ? errno : writeAll(replacement.fd(), text) ? replacement.commit(ownership) : errno;
+    FileReplacement replacement(found.place.directory.get(), found.place.name);
+    int error =
+        replacement.fd() < 0 ? errno : writeAll(replacement.fd(), text) ? replacement.commit(found.ownership) : errno;
     errno = error;
     return error == 0;
 }

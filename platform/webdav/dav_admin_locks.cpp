@@ -37,16 +37,16 @@ char* errorText(const std::string& text) {
     return strdup(text.c_str());
 }
 
-/// Reads the database's lines for a request on uri, and its ownership; false with
+/// Reads the database's lines for a request on uri, and where it was found; false with
 /// *error set when it cannot.
-bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, FileOwnership& ownership,
+bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, webcore::FoundFile& found,
                char** error) {
     if (!lockDb || !uri) {
         *error = errorText("no lock database or URI given");
         return false;
     }
     std::string text;
-    if (webcore::readTextFile(lockDb, LOCK_DB_LIMIT, text, &ownership) != webcore::ReadResult::Read) {
+    if (webcore::readTextFile(lockDb, LOCK_DB_LIMIT, text, &found) != webcore::ReadResult::Read) {
         *error = errorText(std::string("cannot read lock database ") + lockDb + ": " + strerror(errno));
         return false;
     }
@@ -124,8 +124,8 @@ int orws_dav_admin_get_direct_locks_for_uri(const char* lockDb, const char* uri,
     *locks = nullptr;
     *error = nullptr;
     std::vector<LockLine> lines;
-    FileOwnership ownership;
-    if (!readLines(lockDb, uri, lines, ownership, error)) {
+    webcore::FoundFile found;
+    if (!readLines(lockDb, uri, lines, found, error)) {
         return -1;
     }
     orws_dav_lock** tail = locks;
@@ -150,8 +150,8 @@ int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* ur
                                               char** error) {
     *error = nullptr;
     std::vector<LockLine> lines;
-    FileOwnership ownership;
-    if (!readLines(lockDb, uri, lines, ownership, error)) {
+    webcore::FoundFile found;
+    if (!readLines(lockDb, uri, lines, found, error)) {
         return -1;
     }
     std::string kept;
@@ -161,7 +161,7 @@ int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* ur
             kept += line.text + "\n";
         }
     }
-    if (!webcore::replaceTextFile(lockDb, kept, ownership)) {
+    if (!webcore::replaceTextFile(found, kept)) {
         *error = errorText(std::string("cannot write lock database ") + lockDb + ": " + strerror(errno));
         return -1;
     }

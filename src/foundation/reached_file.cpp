@@ -47,9 +47,9 @@ int readAtMost(int fd, size_t limit, std::string& content) {
     }
 }
 
-int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status) {
+int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status,
+                    ReachedName& reached) {
     content.clear();
-    ReachedName reached;
     if (!reachName(path, reached)) {
         return errno;
     }
@@ -62,7 +62,8 @@ int readReachedFile(const std::string& path, size_t limit, std::string& content,
 
 std::string readReachedRegularFile(const char* path, size_t limit, std::string* content) {
     struct stat status;
-    int error = readReachedFile(path ? path : "", limit, *content, status);
+    ReachedName reached;
+    int error = readReachedFile(path ? path : "", limit, *content, status, reached);
     if (error == 0) {
         return std::string();
     }

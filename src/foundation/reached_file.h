@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "foundation/file_handles.h"
+#include "foundation/reached_directory.h"
 
 /// Opens the file name in the open directory with flags (O_RDONLY or O_RDWR), without
 /// following a link (ELOOP) and without waiting on it, and fills status; only a regular
@@ -19,9 +20,12 @@ UniqueFd openRegularFileAt(int directory, const std::string& name, int flags, st
 int readAtMost(int fd, size_t limit, std::string& content);
 
 /// Reads the regular file at path, reached by reachName and opened by
-/// openRegularFileAt, at most limit bytes of it, and fills status. 0, or the errno of
-/// the step that failed (ENOENT: it or its directory is missing; EFBIG: too large).
-int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status);
+/// openRegularFileAt, at most limit bytes of it, and fills status and reached (whose
+/// directory stays open when the file itself is missing, for a replacement to be made
+/// there). 0, or the errno of the step that failed (ENOENT: it or its directory is
+/// missing; EFBIG: too large).
+int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status,
+                    ReachedName& reached);
 
 /// The same, answered as readRegularFile answers: empty on success; otherwise why
 /// not, as "<path>: <reason>", and *content is empty.

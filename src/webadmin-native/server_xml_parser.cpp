@@ -40,7 +40,8 @@ std::string plainFileName(const XMLCh* systemId) {
 /// Sets problem on failure.
 bool readPlainFile(const std::string& path, std::string& text, std::string& problem) {
     struct stat status;
-    int error = readReachedFile(path, MAX_DTD_SIZE, text, status);
+    ReachedName reached;
+    int error = readReachedFile(path, MAX_DTD_SIZE, text, status, reached);
     if (error != 0) {
         problem = error == EINVAL ? "not a regular file" : error == EFBIG ? "too large" : strerror(error);
         return false;
