@@ -131,12 +131,8 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (!S_ISREG(status.st_mode)) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
-    struct stat existing;
-    if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode)) {
-        return ELOOP;
-    }
-    // No byte goes into a file that stood there, such as a hard link another user put there,
-    // and nothing of that file is kept: the copy is the source's.
+    // Whatever stood at the destination is replaced, never written into nor followed (a hard
+    // link or a symbolic link another user put there), and nothing of it is kept.
     FileReplacement copy(destinationDirectory, destination);
     if (copy.fd() < 0) {
         return errno;

@@ -267,14 +267,19 @@ TEST(CopyFile, CopiesEveryByteWithTheSourcesPermissions) {
     EXPECT_EQ(readFile(dir.file("old-copy")), "");
 }
 
+// A link at the destination is replaced by the copy, never followed.
 TEST(CopyFile, DoesNotWriteThroughALinkAtTheDestination) {
     TempDir dir;
     writeFile(dir.file("source"), "new");
     writeFile(dir.file("victim"), "untouched");
     symlink(dir.file("victim").c_str(), dir.file("destination").c_str());
 
-    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), ELOOP);
+    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
     EXPECT_EQ(readFile(dir.file("victim")), "untouched");
+    struct stat status;
+    ASSERT_EQ(lstat(dir.file("destination").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(readFile(dir.file("destination")), "new");
 }
 
 // A hard link at the destination is replaced, never written into: the file it shares

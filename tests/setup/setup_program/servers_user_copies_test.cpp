@@ -65,17 +65,18 @@ std::string readByNobody(const InstalledRoot& installed) {
 
 // The site's web.conf is root's, 0600, with a secret that nobody cannot read; setup saves it
 // (RestoreFiles: web.conf.backup, put back after extraction; BackupFiles: a dated copy). Whatever
-// nobody put at a copy's name, ahead of the save or after the extraction, each copy is the
-// file it copies, root's and 0600: nobody reads the secret neither while the post-install
-// program runs nor after the run.
+// nobody put at a copy's name, ahead of the save or after the extraction (a file, or a link to
+// a file of root's), each copy is the file it copies, root's and 0600: nobody reads the secret
+// neither while the post-install program runs nor after the run, and root's file stays as it was.
 TEST(ServersUserCopies, EachCopyTakesTheOwnerOfItsSourceWhateverNobodyPutAtItsName) {
     const struct {
         const char* name;
         const char* key;
-        std::string ahead;        ///< run by nobody in web/conf before setup
+        std::string ahead;        ///< run by nobody in web/conf before setup, with root's file as $2
         std::string postInstall;  ///< run by nobody in web/conf from webcore's post-install program
     } cases[] = {
         {"nobody's empty web.conf.backup made ahead", "RestoreFiles", ": > web.conf.backup", ":"},
+        {"nobody's link at web.conf.backup made ahead", "RestoreFiles", "ln -s \"$2\" web.conf.backup", ":"},
         {"nobody's own file renamed over web.conf after extraction", "RestoreFiles", ":",
          "echo mine > mine && mv mine web.conf"},
         {"nobody's files under the dated names", "BackupFiles", "touch" + datedNamesAround(time(nullptr)), ":"},
@@ -87,8 +88,10 @@ TEST(ServersUserCopies, EachCopyTakesTheOwnerOfItsSourceWhateverNobodyPutAtItsNa
         saveWebConf(installed, c.key, kSecret);
         ASSERT_EQ(chmod(installed.file("web/conf/web.conf").c_str(), 0600), 0);
         giveToNobody(installed, "web/conf");
+        std::string roots = installed.beside("roots");
+        ASSERT_TRUE(testsupport::writeFile(roots, "root's own\n"));
         testsupport::ChildResult ahead =
-            testsupport::runAsNobody("cd \"$1\" && " + c.ahead, {installed.file("web/conf")});
+            testsupport::runAsNobody("cd \"$1\" && " + c.ahead, {installed.file("web/conf"), roots});
         ASSERT_EQ(ahead.exitCode, 0) << ahead.err;
         std::string seen = installed.beside("read-by-nobody");
         installed.package().runOnCache(
@@ -109,6 +112,7 @@ TEST(ServersUserCopies, EachCopyTakesTheOwnerOfItsSourceWhateverNobodyPutAtItsNa
         EXPECT_EQ(status.st_gid, 0u) << copies[0];
         EXPECT_EQ(status.st_mode & 07777, 0600u) << copies[0];
         EXPECT_EQ(isDatedCopy(copies[0]), std::string(c.key) == "BackupFiles") << copies[0];
+        EXPECT_EQ(testsupport::readFile(roots), "root's own\n");
     }
 }
 
