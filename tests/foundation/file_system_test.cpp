@@ -331,8 +331,8 @@ TEST(CopyFile, TakesTheOwnerOfItsSourceAndNoSetIdBit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SharedTempDir dir;
-        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // nobody copies into it in one case
         writeFile(dir.file("source"), "new");
         ASSERT_EQ(chown(dir.file("source").c_str(), c.sourceOwner, c.sourceOwner), 0);
         ASSERT_EQ(chmod(dir.file("source").c_str(), 06754), 0);
