@@ -1,7 +1,9 @@
 #include "foundation/copy_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +13,12 @@
 namespace {
 
 constexpr size_t BLOCK_SIZE = 8192;
+/// The end of a stretch that lasts as long as the source has bytes.
+constexpr off_t SOURCE_END = std::numeric_limits<off_t>::max();
 
-int writeAll(int fd, const char* bytes, size_t size) {
+int writeAllAt(int fd, const char* bytes, size_t size, off_t offset) {
     while (size > 0) {
-        ssize_t written = write(fd, bytes, size);
+        ssize_t written = pwrite(fd, bytes, size, offset);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -23,14 +27,18 @@ int writeAll(int fd, const char* bytes, size_t size) {
         }
         bytes += written;
         size -= static_cast<size_t>(written);
+        offset += written;
     }
     return 0;
 }
 
-int copyBytes(int to, int from) {
+/// Copies the bytes from begin up to end, or up to the source's end when it comes first
+/// (reached: where the copy stopped). 0, or the errno of the failing step.
+int copyStretch(int to, int from, off_t begin, off_t end, off_t& reached) {
     char block[BLOCK_SIZE];
-    for (;;) {
-        ssize_t got = read(from, block, sizeof block);
+    for (reached = begin; reached < end;) {
+        size_t wanted = static_cast<size_t>(std::min<off_t>(end - reached, sizeof block));
+        ssize_t got = pread(from, block, wanted, reached);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -40,10 +48,64 @@ int copyBytes(int to, int from) {
         if (got == 0) {
             return 0;
         }
-        if (int error = writeAll(to, block, static_cast<size_t>(got))) {
+        if (int error = writeAllAt(to, block, static_cast<size_t>(got), reached)) {
             return error;
         }
+        reached += got;
     }
+    return 0;
+}
+
+/// The next stretch of data at or after offset: [begin, end). Where the file system tells
+/// no holes, everything from offset on is data (end: SOURCE_END). 0, ENXIO when nothing
+/// but a hole is left, or the errno of the failing step.
+int findData(int from, off_t offset, off_t& begin, off_t& end) {
+    begin = lseek(from, offset, SEEK_DATA);
+    if (begin < 0) {
+        if (errno != EINVAL) {
+            return errno;
+        }
+        begin = offset;
+        end = SOURCE_END;
+        return 0;
+    }
+    end = lseek(from, begin, SEEK_HOLE);
+    return end < 0 ? errno : 0;
+}
+
+/// Writes the source's data, of the size it had when it was opened, at the same offsets, and
+/// leaves its holes as holes.
+int copyContent(int to, int from, off_t size) {
+    off_t length = size;
+    for (off_t offset = 0;;) {
+        off_t begin = 0;
+        off_t end = 0;
+        int error = findData(from, offset, begin, end);
+        if (error == ENXIO) {
+            break;
+        }
+        if (error != 0) {
+            return error;
+        }
+        if (end != SOURCE_END) {
+            // Data added after the source was opened is left out.
+            if (begin >= size) {
+                break;
+            }
+            end = std::min(end, size);
+        }
+        off_t reached = begin;
+        if ((error = copyStretch(to, from, begin, end, reached)) != 0) {
+            return error;
+        }
+        if (reached < end) {
+            // The source ended first.
+            length = std::max(length, reached);
+            break;
+        }
+        offset = end;
+    }
+    return ftruncate(to, length) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -69,23 +131,12 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (!S_ISREG(status.st_mode)) {
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     }
-    // A file there keeps its owner and group; the copy takes the source's bits.
-    FileOwnership ownership;
-    struct stat existing;
-    if (fstatat(destinationDirectory, destination, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(existing.st_mode)) {
-            return ELOOP;
-        }
-        if (S_ISREG(existing.st_mode)) {
-            ownership = ownershipOf(existing);
-        }
-    }
-    ownership.mode = status.st_mode & 0777;
-    // No byte goes into a file that stood there, such as a hard link another user put there.
+    // Whatever stood at the destination is replaced, never written into nor followed (a hard
+    // link or a symbolic link another user put there), and nothing of it is kept.
     FileReplacement copy(destinationDirectory, destination);
     if (copy.fd() < 0) {
         return errno;
     }
-    int error = copyBytes(copy.fd(), from.get());
-    return error != 0 ? error : copy.commit(ownership);
+    int error = copyContent(copy.fd(), from.get(), status.st_size);
+    return error != 0 ? error : copy.commit(ownershipOf(status));
 }

@@ -1,12 +1,13 @@
 // Copying one file's bytes to another path.
 #pragma once
 
-/// Copies source to destination with the source's permission bits (never a set-user-ID
-/// or set-group-ID bit) through a FileReplacement, so that nothing is written into a file
-/// that stood there and the copy keeps that file's owner and group. The source must be a
-/// regular file, reached without following a symbolic link (ELOOP) and never waited for
-/// (anything else: EINVAL); a symbolic link at the destination is refused (ELOOP).
-/// 0 when everything was copied, else the errno of the failing step; the destination
+/// Copies source to destination through a FileReplacement, which replaces a file or a
+/// symbolic link that stood there without writing into it or following it, and keeps nothing
+/// of it: the copy takes the source's owner, group and permission bits (never a set-user-ID
+/// or set-group-ID bit; a process other than root keeps a copy it cannot give away), its bytes
+/// and its holes, so it takes no more disk than the source. The source must be a regular file,
+/// reached without following a symbolic link (ELOOP) and never waited for (anything else:
+/// EINVAL). 0 when everything was copied, else the errno of the failing step; the destination
 /// then stays as it was.
 int copyFile(const char* destination, const char* source);
 /// The same with the destination taken in the open directory (AT_FDCWD: the working directory).

@@ -1,6 +1,9 @@
 #include <cerrno>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +14,7 @@
 #include "foundation/copy_file.h"
 #include "foundation/directory_iterators.h"
 #include "foundation/file_checks.h"
+#include "foundation/file_handles.h"
 #include "foundation/make_directories.h"
 #include "foundation/remove_tree.h"
 #include "support/child_process.h"
@@ -20,6 +24,7 @@
 
 namespace {
 
+using testsupport::NOBODY_UID;
 using testsupport::readFile;
 using testsupport::runInChild;
 using testsupport::TempDir;
@@ -262,14 +267,19 @@ TEST(CopyFile, CopiesEveryByteWithTheSourcesPermissions) {
     EXPECT_EQ(readFile(dir.file("old-copy")), "");
 }
 
+// A link at the destination is replaced by the copy, never followed.
 TEST(CopyFile, DoesNotWriteThroughALinkAtTheDestination) {
     TempDir dir;
     writeFile(dir.file("source"), "new");
     writeFile(dir.file("victim"), "untouched");
     symlink(dir.file("victim").c_str(), dir.file("destination").c_str());
 
-    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), ELOOP);
+    EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
     EXPECT_EQ(readFile(dir.file("victim")), "untouched");
+    struct stat status;
+    ASSERT_EQ(lstat(dir.file("destination").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(readFile(dir.file("destination")), "new");
 }
 
 // A hard link at the destination is replaced, never written into: the file it shares
@@ -302,32 +312,110 @@ TEST(CopyFile, TheSourceMustBeARegularFileReachedWithoutALink) {
     EXPECT_FALSE(testsupport::fileExists(dir.file("from-link")));
 }
 
-// The copy keeps the owner and group of the file it replaces, as writing into it did; a
-// new file is the process's own. Either way it takes the source's permission bits, never
-// a set-user-ID or set-group-ID bit.
-TEST(CopyFile, KeepsTheOwnerOfTheFileItReplacesAndNoSetIdBit) {
+// The copy takes the owner, group and permission bits of its source, never a set-user-ID or
+// set-group-ID bit, whatever stood at its name: a faithful copy of the file. A process other
+// than root that cannot give the copy away keeps it as its own.
+TEST(CopyFile, TakesTheOwnerOfItsSourceAndNoSetIdBit) {
     const struct {
         const char* name;
-        bool replacesNobodysFile;
-    } cases[] = {{"over nobody's file", true}, {"a new file", false}};
+        uid_t sourceOwner;
+        bool replacesAFile;   ///< a file of the other user (nobody's or root's) stands at the destination
+        bool copiedByNobody;
+        uid_t copyOwner;
+    } cases[] = {
+        {"root's, over nobody's file", 0, true, false, 0},
+        {"root's, a new file", 0, false, false, 0},
+        {"nobody's, over root's file", NOBODY_UID, true, false, NOBODY_UID},
+        {"nobody's, a new file", NOBODY_UID, false, false, NOBODY_UID},
+        {"root's, copied by nobody", 0, false, true, NOBODY_UID},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // nobody copies into it in one case
         writeFile(dir.file("source"), "new");
-        ASSERT_EQ(chmod(dir.file("source").c_str(), 06750), 0);
-        if (c.replacesNobodysFile) {
+        ASSERT_EQ(chown(dir.file("source").c_str(), c.sourceOwner, c.sourceOwner), 0);
+        ASSERT_EQ(chmod(dir.file("source").c_str(), 06754), 0);
+        if (c.replacesAFile) {
             writeFile(dir.file("destination"), "old");
-            ASSERT_EQ(chown(dir.file("destination").c_str(), 65534, 65534), 0);
+            uid_t other = c.sourceOwner == 0 ? NOBODY_UID : 0;
+            ASSERT_EQ(chown(dir.file("destination").c_str(), other, other), 0);
         }
 
-        EXPECT_EQ(copyFile(dir.file("destination").c_str(), dir.file("source").c_str()), 0);
+        std::string source = dir.file("source");
+        std::string destination = dir.file("destination");
+        int copied = c.copiedByNobody ? asNobody([&] { return copyFile(destination.c_str(), source.c_str()); })
+                                      : copyFile(destination.c_str(), source.c_str());
+        EXPECT_EQ(copied, 0);
         struct stat status;
-        ASSERT_EQ(lstat(dir.file("destination").c_str(), &status), 0);
-        EXPECT_EQ(status.st_uid, c.replacesNobodysFile ? 65534u : geteuid());
-        EXPECT_EQ(status.st_gid, c.replacesNobodysFile ? 65534u : getegid());
-        EXPECT_EQ(status.st_mode & 07777, 0750u);
-        EXPECT_EQ(readFile(dir.file("destination")), "new");
+        ASSERT_EQ(lstat(destination.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.copyOwner);
+        EXPECT_EQ(status.st_gid, c.copyOwner);
+        EXPECT_EQ(status.st_mode & 07777, 0754u);
+        EXPECT_EQ(readFile(destination), "new");
     }
+}
+
+/// Writes each stretch of bytes at its offset into a new file of the size, the rest holes.
+void writeSparseFile(const std::string& path, const std::vector<std::pair<off_t, std::string>>& stretches, off_t size) {
+    UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file.valid());
+    for (const auto& [offset, bytes] : stretches) {
+        ASSERT_EQ(pwrite(file.get(), bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    }
+    ASSERT_EQ(ftruncate(file.get(), size), 0);
+}
+
+/// Bytes that differ from block to block and are never zero.
+std::string patterned(size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(1 + (i * 31 + static_cast<size_t>(seed)) % 251);
+    }
+    return bytes;
+}
+
+// A copy takes no more disk than its source: holes stay holes, and the copy holds the
+// same bytes and has the same size. A file with no hole is copied whole.
+TEST(CopyFile, KeepsTheHolesOfItsSource) {
+    constexpr off_t MIB = 1024 * 1024;
+    const struct {
+        const char* name;
+        std::vector<std::pair<off_t, std::string>> stretches;
+        off_t size;
+    } cases[] = {
+        {"a hole at the start", {{4 * MIB, patterned(10000, 1)}}, 4 * MIB + 10000},
+        {"a hole in the middle", {{0, patterned(10000, 2)}, {4 * MIB + 123, patterned(5000, 3)}}, 4 * MIB + 5123},
+        {"a hole at the end", {{0, patterned(10000, 4)}}, 4 * MIB},
+        {"only a hole", {}, 4 * MIB},
+        {"no hole", {{0, patterned(3 * MIB + 17, 5)}}, 3 * MIB + 17},
+        {"empty", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeSparseFile(dir.file("source"), c.stretches, c.size);
+
+        EXPECT_EQ(copyFile(dir.file("copy").c_str(), dir.file("source").c_str()), 0);
+        struct stat source;
+        struct stat copy;
+        ASSERT_EQ(stat(dir.file("source").c_str(), &source), 0);
+        ASSERT_EQ(stat(dir.file("copy").c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_size, c.size);
+        EXPECT_LE(copy.st_blocks, source.st_blocks);
+        EXPECT_EQ(testsupport::runCommand({"cmp", dir.file("source"), dir.file("copy")}).exitCode, 0);
+    }
+}
+
+// Where the file system tells no holes (a file of /proc), every byte is copied up to the
+// source's end, whatever size the file claims.
+TEST(CopyFile, CopiesEveryByteWhereNoHoleIsTold) {
+    TempDir dir;
+    std::string expected = readFile("/proc/version");
+    ASSERT_FALSE(expected.empty());
+
+    EXPECT_EQ(copyFile(dir.file("copy").c_str(), "/proc/version"), 0);
+    EXPECT_EQ(readFile(dir.file("copy")), expected);
 }
 
 // Names beside the destination that others made, or a run that was killed left, stop no copy

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "installed_root.h"
+#include "servers_user.h"
 #include "support/file_text.h"
 
 namespace {
@@ -18,14 +19,12 @@ namespace {
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
+using uninstalltest::giveToNobody;
 using uninstalltest::InstalledRoot;
+using uninstalltest::kAsNobody;
+using uninstalltest::kNobody;
+using uninstalltest::saveWebConf;
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-/// A shell command that runs the rest of its line as nobody.
-const std::string kAsNobody =
-    "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNogroup) + " --clear-groups ";
 
 /// The files in the directory, by name, with their content.
 std::vector<std::pair<std::string, std::string>> filesIn(const std::string& directory) {
@@ -37,17 +36,11 @@ std::vector<std::pair<std::string, std::string>> filesIn(const std::string& dire
     return files;
 }
 
-/// Gives web/ to nobody, and lets nobody reach it.
-void giveWebToNobody(const InstalledRoot& installed) {
-    ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
-    ASSERT_EQ(chown(installed.file("web").c_str(), kNobody, kNogroup), 0);
-}
-
 /// Gives web/ to nobody, who then replaces web/<name> by what the shell command makes
 /// there (run in web/ with the name as $2 and the directory of root's as $3).
 void replaceAsNobody(const InstalledRoot& installed, const std::string& name, const std::string& command,
                      const std::string& roots) {
-    giveWebToNobody(installed);
+    giveToNobody(installed, "web");
     testsupport::ChildResult replaced = testsupport::runAsNobody(
         "cd \"$1\" && mv \"$2\" \"$2.old\" && " + command, {installed.file("web"), name, roots});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
@@ -94,7 +87,7 @@ TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
         if (c.linkFromTheStart) {
             replaceAsNobody(installed, "conf", link, roots);
         } else {
-            giveWebToNobody(installed);
+            giveToNobody(installed, "web");
             installed.package().runOnCache(
                 "post-webcore", kAsNobody + "sh -c 'cd \"$1\" && mv conf conf.old && " + link + "' sh '" +
                                     installed.file("web") + "' conf '" + roots + "'\n");
@@ -106,17 +99,11 @@ TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
     }
 }
 
-/// Adds web/conf/web.conf to webcore's RestoreFiles, and gives it the site's own content.
-void restoreWebConf(const InstalledRoot& installed) {
-    ASSERT_TRUE(setupprogram::replaceInFile(installed.package().path() + "/web/web.inf", "NickName = webcore\n",
-                                            "NickName = webcore\nRestoreFiles = web/conf/web.conf\n"));
-    testsupport::writeFile(installed.file("web/conf/web.conf"), "the site's settings\n");
-}
-
 // The site's web/conf/web.conf is saved before extraction and put back after it. The copy
-// put back keeps the owner that the post-install program gave the file it replaces, and a
-// name that nobody took in web/conf ahead of it (the name the copy had, with setup's process
-// number) stops no copy.
+// put back has the owner of the file saved: nobody, where the post-install program gives the
+// file to nobody (and so gave it on the installation before), else root. A name that nobody
+// took in web/conf ahead of it (the name the copy had, with setup's process number) stops no
+// copy.
 TEST(ServersUserDirectory, TheFilePutBackKeepsItsOwnerAndNoNameTakenAheadStopsIt) {
     const struct {
         const char* name;
@@ -133,7 +120,8 @@ TEST(ServersUserDirectory, TheFilePutBackKeepsItsOwnerAndNoNameTakenAheadStopsIt
         SCOPED_TRACE(c.name);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
-        restoreWebConf(installed);
+        saveWebConf(installed, "RestoreFiles", "the site's settings\n");
+        ASSERT_EQ(chown(installed.file("web/conf/web.conf").c_str(), c.owner, c.owner), 0);
         installed.package().runOnCache("post-webcore", c.postInstall);
 
         setupprogram::RunResult run = installed.startSetup()->finish();
@@ -165,7 +153,7 @@ TEST(ServersUserDirectory, ASaveOrRestoreThatFailsIsLogged) {
         SCOPED_TRACE(c.name);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
-        restoreWebConf(installed);
+        saveWebConf(installed, "RestoreFiles", "the site's settings\n");
         if (c.directory) {
             fs::create_directories(installed.file(c.directory));
         }
