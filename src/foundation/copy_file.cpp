@@ -33,8 +33,9 @@ int writeAllAt(int fd, const char* bytes, size_t size, off_t offset) {
 }
 
 /// Copies the bytes from begin up to end, or up to the source's end when it comes first
-/// (reached: where the copy stopped). 0, or the errno of the failing step.
-int copyStretch(int to, int from, off_t begin, off_t end, off_t& reached) {
+/// (reached: where the copy stopped). 0, or the errno of the failing step, with
+/// readFailed telling a read from a write.
+int copyStretch(int to, int from, off_t begin, off_t end, off_t& reached, bool& readFailed) {
     char block[BLOCK_SIZE];
     for (reached = begin; reached < end;) {
         size_t wanted = static_cast<size_t>(std::min<off_t>(end - reached, sizeof block));
@@ -43,6 +44,7 @@ int copyStretch(int to, int from, off_t begin, off_t end, off_t& reached) {
             if (errno == EINTR) {
                 continue;
             }
+            readFailed = true;
             return errno;
         }
         if (got == 0) {
@@ -73,9 +75,10 @@ int findData(int from, off_t offset, off_t& begin, off_t& end) {
     return end < 0 ? errno : 0;
 }
 
-/// Writes the source's data, of the size it had when it was opened, at the same offsets, and
-/// leaves its holes as holes.
-int copyContent(int to, int from, off_t size) {
+}  // namespace
+
+int copyFileContent(int to, int from, off_t size, bool& readFailed) {
+    readFailed = false;
     off_t length = size;
     for (off_t offset = 0;;) {
         off_t begin = 0;
@@ -85,6 +88,7 @@ int copyContent(int to, int from, off_t size) {
             break;
         }
         if (error != 0) {
+            readFailed = true;
             return error;
         }
         if (end != SOURCE_END) {
@@ -95,20 +99,18 @@ int copyContent(int to, int from, off_t size) {
             end = std::min(end, size);
         }
         off_t reached = begin;
-        if ((error = copyStretch(to, from, begin, end, reached)) != 0) {
+        if ((error = copyStretch(to, from, begin, end, reached, readFailed)) != 0) {
             return error;
         }
         if (reached < end) {
-            // The source ended first.
-            length = std::max(length, reached);
+            // The source ended there.
+            length = reached;
             break;
         }
         offset = end;
     }
     return ftruncate(to, length) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 int copyFile(const char* destination, const char* source) {
     return copyFileAt(AT_FDCWD, destination, source);
@@ -137,6 +139,7 @@ int copyFileBetween(int sourceDirectory, const char* source, int destinationDire
     if (copy.fd() < 0) {
         return errno;
     }
-    int error = copyContent(copy.fd(), from.get(), status.st_size);
+    bool readFailed = false;
+    int error = copyFileContent(copy.fd(), from.get(), status.st_size, readFailed);
     return error != 0 ? error : copy.commit(ownershipOf(status));
 }

@@ -1,6 +1,15 @@
 // Copying one file's bytes to another path.
 #pragma once
 
+#include <sys/types.h>
+
+/// Writes the first size bytes of the regular file from into the empty file to, at the same
+/// offsets, only where the source holds data: its holes stay holes, so the copy takes no more
+/// disk than the source. A source that ends sooner gives a shorter copy; where the file system
+/// tells no holes, the source is copied to its end. 0, or the errno of the failing step, with
+/// readFailed telling a failed read of the source from a failed write.
+int copyFileContent(int to, int from, off_t size, bool& readFailed);
+
 /// Copies source to destination through a FileReplacement, which replaces a file or a
 /// symbolic link that stood there without writing into it or following it, and keeps nothing
 /// of it: the copy takes the source's owner, group and permission bits (never a set-user-ID

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "file_modes.h"
+#include "foundation/file_handles.h"
 #include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/isolation.h"
@@ -108,6 +110,41 @@ TEST(Copy, FollowsNoLinkOfAnotherUserAndWaitsOnNoFifo) {
     EXPECT_EQ(readFile(roots.file("secret")), "root's secret");
     EXPECT_EQ(modeOf(roots.file("secret")), 0600u);
     EXPECT_FALSE(testsupport::fileExists(roots.file("copy")));
+}
+
+// Root copies its secret to a name in nobody's directory where nobody put a file of
+// its own first, and a large file that is mostly a hole.
+TEST(Copy, TakesTheOwnerOfItsSourceAndKeepsItsHoles) {
+    TempDir roots;
+    TempDir nobodys;
+    ASSERT_EQ(chown(nobodys.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_TRUE(writeFile(roots.file("secret"), "root's secret"));
+    ASSERT_EQ(chmod(roots.file("secret").c_str(), 0600), 0);
+    ASSERT_EQ(testsupport::runAsNobody("printf mine > \"$1/planted\"", {nobodys.path()}).exitCode, 0);
+
+    EXPECT_EQ(copyMessage(roots.file("secret"), nobodys.file("planted"), 0600), "");
+    struct stat copy;
+    ASSERT_EQ(stat(nobodys.file("planted").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_uid, 0u);
+    EXPECT_EQ(copy.st_gid, 0u);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile(nobodys.file("planted")), "root's secret");
+
+    constexpr off_t kSize = off_t(256) << 20;
+    {
+        UniqueFd sparse(open(roots.file("sparse").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(sparse.valid());
+        ASSERT_EQ(pwrite(sparse.get(), "head", 4, 0), 4);
+        ASSERT_EQ(pwrite(sparse.get(), "tail", 4, kSize - 4), 4);
+    }
+    EXPECT_EQ(copyMessage(roots.file("sparse"), roots.file("sparse-copy"), 0644), "");
+    struct stat source;
+    struct stat sparseCopy;
+    ASSERT_EQ(stat(roots.file("sparse").c_str(), &source), 0);
+    ASSERT_EQ(stat(roots.file("sparse-copy").c_str(), &sparseCopy), 0);
+    EXPECT_EQ(sparseCopy.st_size, kSize);
+    EXPECT_LE(sparseCopy.st_blocks, source.st_blocks + 64) << "the holes were written out";
+    EXPECT_EQ(testsupport::runCommand({"cmp", roots.file("sparse"), roots.file("sparse-copy")}).exitCode, 0);
 }
 
 }  // namespace
