@@ -320,6 +320,10 @@ bool ArchiveExtractor::enterDirectory(const MemberPath& path, size_t count) {
     case TargetTree::Status::throughLink:
         report_.fail(kUnzipMemberError, "refusing to write through the symbolic link " + where);
         break;
+    case TargetTree::Status::movable:
+        report_.fail(kUnzipMemberError, "refusing to write in " + where +
+                                            ": it lies in another user's directory, where that user could have moved it");
+        break;
     case TargetTree::Status::notDirectory:
         report_.fail(kUnzipMemberError, "cannot create " + where + ": a file of that name exists");
         break;
