@@ -37,10 +37,16 @@ std::vector<std::pair<std::string, std::string>> filesIn(const std::string& dire
     return files;
 }
 
-/// Gives web/ to nobody, and lets nobody reach it.
+/// Gives web/ and every directory below it to nobody, and lets nobody reach it. (A
+/// directory of root's in nobody's is written in by neither setup nor uninstall.)
 void giveWebToNobody(const InstalledRoot& installed) {
     ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
     ASSERT_EQ(chown(installed.file("web").c_str(), kNobody, kNogroup), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(installed.file("web"))) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNogroup), 0) << entry.path();
+        }
+    }
 }
 
 /// Gives web/ to nobody, who then replaces web/<name> by what the shell command makes
