@@ -46,6 +46,17 @@ bool ownedByRootOrUs(uid_t owner) {
     return owner == 0 || owner == geteuid();
 }
 
+bool unsafeTransition(const struct stat& holder, const struct stat& entered) {
+    return !ownedByRootOrUs(holder.st_uid) && entered.st_uid != holder.st_uid;
+}
+
+bool unsafeTransitionAt(int holder, int entered) {
+    struct stat holderStatus;
+    struct stat enteredStatus;
+    return fstat(holder, &holderStatus) != 0 || fstat(entered, &enteredStatus) != 0 ||
+           unsafeTransition(holderStatus, enteredStatus);
+}
+
 void pushComponents(const std::string& path, std::vector<std::string>& pending) {
     for (size_t end = path.size(); end > 0;) {
         size_t slash = path.rfind('/', end - 1);
@@ -92,6 +103,10 @@ UniqueFd reachDirectory(const std::string& path) {
         }
         UniqueFd next(openat(reached.back().get(), name.c_str(), DIRECTORY_FLAGS));
         if (next) {
+            if (unsafeTransitionAt(reached.back().get(), next.get())) {
+                errno = EPERM;
+                return UniqueFd();
+            }
             reached.push_back(std::move(next));
             continue;
         }

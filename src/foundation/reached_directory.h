@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -12,15 +13,26 @@
 /// Whether root or the running user owns it: only their links lead a walk on.
 bool ownedByRootOrUs(uid_t owner);
 
+/// Whether a walk that passes from the directory holder into the directory entered has
+/// reached something another user could have moved there: holder's owner is neither root
+/// nor the running user, and does not own entered. That user may rename any entry of its
+/// own directory, another user's directories included.
+bool unsafeTransition(const struct stat& holder, const struct stat& entered);
+
+/// The same for two open directories; true, too, when either cannot be examined.
+bool unsafeTransitionAt(int holder, int entered);
+
 /// Puts the components of path on top of the pending ones, its first on top.
 void pushComponents(const std::string& path, std::vector<std::string>& pending);
 
 /// The directory path leads to, open with O_PATH, reached from "/" (a relative path
 /// from the working directory) one component at a time without following a link
 /// that another user could have put there: a symbolic link is followed only when
-/// root or the running user owns both the link and the directory it stands in.
-/// "." and ".." are taken by their names. None, with errno set: ELOOP for a link
-/// not followed (or more than 40 followed), ENOTDIR, ENOENT...
+/// root or the running user owns both the link and the directory it stands in, and
+/// no directory is entered that another user could have moved where it stands (an
+/// unsafe transition). "." and ".." are taken by their names. None, with errno set:
+/// ELOOP for a link not followed (or more than 40 followed), EPERM for an unsafe
+/// transition, ENOTDIR, ENOENT...
 UniqueFd reachDirectory(const std::string& path);
 
 /// The directory holding the last name of a path, reached as reachDirectory does, and that name.

@@ -12,6 +12,8 @@
 const char kThroughLink[] = "a directory on its way is a symbolic link";
 const char kOthersCanChange[] =
     "a directory or link on its way can be changed by users other than root and the running user";
+const char kMovedThere[] =
+    "a directory on its way lies in another user's directory, where that user could have moved it";
 
 namespace {
 
@@ -44,6 +46,8 @@ ComponentFile placeBelow(const std::string& base, const std::string& name) {
     TargetTree::Status status = tree.enter(path.components, path.components.size() - 1);
     if (status == TargetTree::Status::throughLink) {
         file.refusal = kThroughLink;
+    } else if (status == TargetTree::Status::movable) {
+        file.refusal = kMovedThere;
     } else if (status == TargetTree::Status::ok) {
         file.name = path.components.back();
         file.directory.reset(fcntl(tree.directoryFd(), F_DUPFD_CLOEXEC, 0));

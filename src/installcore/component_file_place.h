@@ -10,6 +10,8 @@
 extern const char kThroughLink[];
 /// Why an entry is left alone: others could change where its path leads.
 extern const char kOthersCanChange[];
+/// Why an entry below a directory is left alone: another user could have moved a directory on its way there.
+extern const char kMovedThere[];
 
 /// A file's directory, open (O_PATH), and the file's name there.
 struct ComponentFile {
@@ -19,10 +21,11 @@ struct ComponentFile {
 };
 
 /// Reaches the directory of a file named absolute, or relative to base. A relative name
-/// is entered from base one component at a time, never through a symbolic link, as the
-/// extractor enters its target (base itself may be reached through links); one with a
-/// ".." component is refused. An absolute name's directory is used only when
-/// judgeExistingDirectory finds that no other user can change its way. Nothing is made.
+/// is entered from base one component at a time, never through a symbolic link nor into a
+/// directory another user could have moved there, as the extractor enters its target (base
+/// itself may be reached through links); one with a ".." component is refused. An
+/// absolute name's directory is used only when judgeExistingDirectory finds that no other
+/// user can change its way. Nothing is made.
 ComponentFile placeComponentFile(const std::string& base, const std::string& name);
 
 /// Reaches a component program as placeComponentFile does and refuses it, too, when a

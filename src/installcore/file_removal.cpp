@@ -190,6 +190,11 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
         if (removals[index] == InstalledTree::Removal::refused && stillThere(paths[index])) {
             untouched.push_back({paths[index], kThroughLink});
         }
+        // Left where it is, as below a destination not entered.
+        if (removals[index] == InstalledTree::Removal::movable && stillThere(paths[index])) {
+            ++left;
+            untouched.push_back({paths[index], kMovedThere});
+        }
     }
     // A log with nothing inside names a root that was moved or copied: it stays to find the files.
     if (inside == 0) {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "foundation/reached_directory.h"
+
 namespace {
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -111,18 +113,23 @@ bool InstalledTree::locate(const std::string& path, Entry& entry) {
     }
     if (key != parentKey_ || !parentFd_ || !parentFd_->valid()) {
         parentKey_ = key;
-        parentThroughLink_ = false;
+        parentUnreached_ = Removal::missed;
         parentFd_.emplace(fcntl(baseFd(index), F_DUPFD_CLOEXEC, 0));
         for (const std::string& component : components) {
             if (!parentFd_->valid()) {
                 break;
             }
             UniqueFd next(openat(parentFd_->get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            parentThroughLink_ = !next.valid() && typeAt(parentFd_->get(), component) == S_IFLNK;
+            if (!next.valid() && typeAt(parentFd_->get(), component) == S_IFLNK) {
+                parentUnreached_ = Removal::refused;
+            } else if (next.valid() && unsafeTransitionAt(parentFd_->get(), next.get())) {
+                parentUnreached_ = Removal::movable;
+                next.reset();
+            }
             parentFd_.emplace(std::move(next));
         }
     }
-    entry.throughLink = parentThroughLink_;
+    entry.unreached = parentUnreached_;
     entry.parentFd = parentFd_->get();
     return entry.parentFd >= 0;
 }
@@ -130,7 +137,7 @@ bool InstalledTree::locate(const std::string& path, Entry& entry) {
 InstalledTree::Removal InstalledTree::removeUnlessDirectory(const std::string& path) {
     Entry entry;
     if (!locate(path, entry)) {
-        return entry.throughLink ? Removal::refused : Removal::missed;
+        return entry.unreached;
     }
     if (!entry.directoryOnly && unlinkat(entry.parentFd, entry.name.c_str(), 0) == 0) {
         return Removal::removed;

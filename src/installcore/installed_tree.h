@@ -14,7 +14,9 @@ std::optional<std::string> pathBelow(const std::string& base, const std::string&
 
 /// Entries are reached from a base directory one component at a time with
 /// O_NOFOLLOW, so a link planted anywhere below a base is removed itself and
-/// never leads out of it. The bases themselves may be reached through links.
+/// never leads out of it; nothing is removed below a directory that another user
+/// could have moved into its own (unsafeTransition). The bases themselves may be
+/// reached through links.
 class InstalledTree {
 public:
     /// The directories whose contents may be removed (server root, destination).
@@ -29,6 +31,7 @@ public:
         directory,  ///< a directory: left in place
         missed,     ///< missing, outside the bases, or not removable
         refused,    ///< reached only through a symbolic link: never touched
+        movable,    ///< below a directory another user could have moved where it is: never touched
     };
     /// Unlinks the entry unless it is a directory. A path ending in "/" names
     /// a directory only: anything else there is missed, a link there refused.
@@ -41,7 +44,7 @@ private:
         int parentFd = -1;
         std::string name;
         bool directoryOnly = false;
-        bool throughLink = false;  ///< a directory on the way is a symbolic link
+        Removal unreached = Removal::missed;  ///< when the parent is not reached: missed, refused or movable
     };
     /// The index of the path's deepest base and the components below it; false
     /// when it lies below no base or names "..".
@@ -55,5 +58,5 @@ private:
     // The parent directory reached last: installed files come directory by directory.
     std::string parentKey_;
     std::optional<UniqueFd> parentFd_;
-    bool parentThroughLink_ = false;
+    Removal parentUnreached_ = Removal::missed;
 };

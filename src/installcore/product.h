@@ -130,16 +130,18 @@ public:
     };
     /// Removes the files and directories of the file log that lie inside the
     /// server root or the Product's destination, but for the kept ones, never
-    /// through a symbolic link. An entry belongs to the deeper of the two that
-    /// holds it: its kept names are matched relative to that place, and that
-    /// place's judgement governs it. The destination is entered only when it exists and
-    /// no directory or link on its way, as recorded, can be changed by users other
-    /// than root and the running user (judgeExistingDirectory). Entries still there
-    /// that removal never touches (outside both, below a link, or below such a
-    /// destination) are named in the setup log and added to refused. Returns the
-    /// number of entries still there that keep the file log: those not removable,
-    /// those below a destination not entered, and those outside when no entry lies
-    /// inside (a root moved or copied); the file log goes only when that is 0.
+    /// through a symbolic link nor below a directory another user could have moved
+    /// there. An entry belongs to the deeper of the two that holds it: its kept names
+    /// are matched relative to that place, and that place's judgement governs it. The
+    /// destination is entered only when it exists and no directory or link on its way,
+    /// as recorded, can be changed by users other than root and the running user
+    /// (judgeExistingDirectory). Entries still there that removal never touches
+    /// (outside both, below a link, below a directory another user could have moved,
+    /// or below such a destination) are named in the setup log and added to refused.
+    /// Returns the number of entries still there that keep the file log: those not
+    /// removable, those below a directory another user could have moved or a
+    /// destination not entered, and those outside when no entry lies inside (a root
+    /// moved or copied); the file log goes only when that is 0.
     /// Without the server root's lock nothing is removed and the file log counts as 1.
     int removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused = nullptr);
     /// Moves the post-uninstall program to serverRoot/<its name>-post, where

@@ -1,5 +1,6 @@
 #include "installcore/unzip_extractor.h"
 
+#include "foundation/reached_directory.h"
 #include "installcore/unzip_member_output.h"
 #include "installcore/unzip_signal_hooks.h"
 
@@ -13,6 +14,11 @@
 #include <zlib.h>
 
 namespace {
+
+/// Why nothing is written in the directory at where: another user could have moved it there.
+std::string movedThereRefusal(const std::string& where) {
+    return "refusing to write in " + where + ": it lies in another user's directory, where that user could have moved it";
+}
 
 std::string hex(uint32_t value) {
     char text[9];
@@ -320,6 +326,9 @@ bool ArchiveExtractor::enterDirectory(const MemberPath& path, size_t count) {
     case TargetTree::Status::throughLink:
         report_.fail(kUnzipMemberError, "refusing to write through the symbolic link " + where);
         break;
+    case TargetTree::Status::movable:
+        report_.fail(kUnzipMemberError, movedThereRefusal(where));
+        break;
     case TargetTree::Status::notDirectory:
         report_.fail(kUnzipMemberError, "cannot create " + where + ": a file of that name exists");
         break;
@@ -402,14 +411,24 @@ void ArchiveExtractor::applyDirectoryAttributes() {
     });
     for (const DirectoryAttributes& directory : directories_) {
         const std::vector<std::string>& components = directory.components;
-        if (tree_.enter(components, components.size() - 1) != TargetTree::Status::ok) {
-            continue;  // reported when the member was extracted
+        std::string path = targetPath_ + "/" + joinComponents(components, components.size());
+        // A directory moved there since it was extracted into gets nothing; other failures
+        // were reported when the member was extracted.
+        if (TargetTree::Status status = tree_.enter(components, components.size() - 1);
+            status != TargetTree::Status::ok) {
+            if (status == TargetTree::Status::movable) {
+                report_.fail(kUnzipMemberError, movedThereRefusal(targetPath_ + "/" + tree_.failedPath()));
+            }
+            continue;
         }
         UniqueFd fd(openat(tree_.directoryFd(), components.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd && unsafeTransitionAt(tree_.directoryFd(), fd.get())) {
+            report_.fail(kUnzipMemberError, movedThereRefusal(path));
+            continue;
+        }
         struct timespec times[2] = {{0, UTIME_OMIT}, directory.modified};
         if (!fd || fchmod(fd.get(), directory.permissions) != 0 || futimens(fd.get(), times) != 0) {
-            report_.warn("cannot set the permissions and time of " + targetPath_ + "/" +
-                         joinComponents(components, components.size()) + "/: " + strerror(errno));
+            report_.warn("cannot set the permissions and time of " + path + "/: " + strerror(errno));
         }
     }
 }

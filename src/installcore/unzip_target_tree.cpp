@@ -1,5 +1,6 @@
 #include "installcore/unzip_target_tree.h"
 
+#include "foundation/reached_directory.h"
 #include "installcore/unzip_member_name.h"
 
 #include <algorithm>
@@ -56,7 +57,11 @@ TargetTree::Status TargetTree::enter(const std::vector<std::string>& components,
             }
             return fail(Status::failed, components, i + 1, error);
         }
-        walked.reset(fd);
+        UniqueFd entered(fd);
+        if (unsafeTransitionAt(at, fd)) {
+            return fail(Status::movable, components, i + 1, EPERM);
+        }
+        walked = std::move(entered);
         at = fd;
     }
     if (count > start) {

@@ -8,8 +8,9 @@
 
 /// Directories below the target are opened with openat and O_NOFOLLOW, one
 /// component at a time, so nothing is ever created through a symbolic link,
-/// whoever planted it. The target directory itself is the caller's choice and
-/// may be reached through links.
+/// whoever planted it, nor in a directory that another user could have moved
+/// into its own (unsafeTransition). The target directory itself is the
+/// caller's choice and may be reached through links.
 class TargetTree {
 public:
     /// What a walk makes when a directory is missing.
@@ -20,6 +21,7 @@ public:
     enum class Status {
         ok,
         throughLink,   ///< a component is a symbolic link
+        movable,       ///< a component lies in another user's directory, where that user could have moved it
         notDirectory,  ///< a component exists and is not a directory
         failed,        ///< a system call failed; error() holds errno
     };

@@ -17,6 +17,15 @@ void giveToNobody(const InstalledRoot& installed, const std::string& directory) 
     ASSERT_EQ(chown(installed.file(directory).c_str(), kNobody, kNogroup), 0);
 }
 
+void giveTreeToNobody(const InstalledRoot& installed, const std::string& directory) {
+    giveToNobody(installed, directory);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(installed.file(directory))) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNogroup), 0) << entry.path();
+        }
+    }
+}
+
 void saveWebConf(const InstalledRoot& installed, const std::string& key, const std::string& content) {
     ASSERT_TRUE(setupprogram::replaceInFile(installed.package().path() + "/web/web.inf", "NickName = webcore\n",
                                             "NickName = webcore\n" + key + " = web/conf/web.conf\n"));

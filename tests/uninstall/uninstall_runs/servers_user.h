@@ -17,6 +17,8 @@ extern const std::string kAsNobody;
 
 /// Gives the directory below the root to nobody, and lets nobody reach it.
 void giveToNobody(const InstalledRoot& installed, const std::string& directory);
+/// The same with every directory below it: a tree nobody owns all the way down.
+void giveTreeToNobody(const InstalledRoot& installed, const std::string& directory);
 
 /// Adds web/conf/web.conf to webcore's list under the key ("RestoreFiles", "BackupFiles"),
 /// and gives it the site's own content.

@@ -20,6 +20,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 using uninstalltest::giveToNobody;
+using uninstalltest::giveTreeToNobody;
 using uninstalltest::InstalledRoot;
 using uninstalltest::kAsNobody;
 using uninstalltest::kNobody;
@@ -40,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> filesIn(const std::string& dire
 /// there (run in web/ with the name as $2 and the directory of root's as $3).
 void replaceAsNobody(const InstalledRoot& installed, const std::string& name, const std::string& command,
                      const std::string& roots) {
-    giveToNobody(installed, "web");
+    giveTreeToNobody(installed, "web");
     testsupport::ChildResult replaced = testsupport::runAsNobody(
         "cd \"$1\" && mv \"$2\" \"$2.old\" && " + command, {installed.file("web"), name, roots});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
@@ -87,7 +88,7 @@ TEST(ServersUserDirectory, NoBackupOrRestoreGoesThroughItsLink) {
         if (c.linkFromTheStart) {
             replaceAsNobody(installed, "conf", link, roots);
         } else {
-            giveToNobody(installed, "web");
+            giveTreeToNobody(installed, "web");
             installed.package().runOnCache(
                 "post-webcore", kAsNobody + "sh -c 'cd \"$1\" && mv conf conf.old && " + link + "' sh '" +
                                     installed.file("web") + "' conf '" + roots + "'\n");
