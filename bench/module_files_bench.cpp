@@ -2,7 +2,8 @@
 // bounds: the time CronUtil.removeCronEntries takes to delete a collection's
 // jobs from behind as many jobs of another (40,000 of each, twice and four
 // times that), and the peak resident size of a JVM whose DavUtil lists, then
-// expires, the locks of a database of 1, 4 and 16 MB of minimal lock lines.
+// expires, the locks of a database of 1, 4 and 16 MB of minimal lock lines, all
+// equal or each with an expiry of its own.
 //
 // Each measurement runs in a child process of its own, which starts a JVM
 // through the invocation API and calls the native methods with it.
@@ -26,7 +27,6 @@ JNIEXPORT jboolean JNICALL Java_com_tarvik_web_admin_util_DavUtil_expireLock(JNI
 
 namespace {
 
-constexpr char LOCK_LINE[] = "/dav/a\t0\t0\t\n";
 
 JNIEnv* startJvm() {
     JavaVM* jvm = nullptr;
@@ -86,10 +86,16 @@ void writeSchedule(const std::string& path, int jobs) {
     }
 }
 
-void writeLocks(const std::string& path, long megabytes) {
+/// Lock lines of /dav/a up to the size: each never expires, or expires at a time of its own.
+void writeLocks(const std::string& path, long megabytes, bool ownExpiry) {
     std::ofstream out(path);
-    for (long i = 0; i < (megabytes << 20) / long(sizeof LOCK_LINE - 1); ++i) {
-        out << LOCK_LINE;
+    long written = 0;
+    for (long i = 0;; ++i) {
+        std::string line = "/dav/a\t0\t" + std::to_string(ownExpiry ? 1000000 + i : 0) + "\t\n";
+        if ((written += long(line.size())) > (megabytes << 20)) {
+            return;
+        }
+        out << line;
     }
 }
 
@@ -121,13 +127,16 @@ int main() {
     status |= inChild(nothing, "", peakKb);
     const long jvmKb = peakKb;
     printf("\nListing and expiring the locks of a database (a JVM alone: %ld MB)\n", jvmKb >> 10);
-    for (long megabytes : {1, 4, 16}) {
-        const std::string db = dir + "/locks.db";
-        writeLocks(db, megabytes);
-        printf("  %2ld MB: ", megabytes);
-        status |= inChild(listAndExpire, db, peakKb);
-        printf(", peak %5ld MB, %5.1f times the database beyond the JVM alone\n", peakKb >> 10,
-               double(peakKb - jvmKb) / double(megabytes << 10));
+    for (bool ownExpiry : {false, true}) {
+        printf("  %s\n", ownExpiry ? "each lock with an expiry of its own" : "every lock the same");
+        for (long megabytes : {1, 4, 16}) {
+            const std::string db = dir + "/locks.db";
+            writeLocks(db, megabytes, ownExpiry);
+            printf("    %2ld MB: ", megabytes);
+            status |= inChild(listAndExpire, db, peakKb);
+            printf(", peak %5ld MB, %5.1f times the database beyond the JVM alone\n", peakKb >> 10,
+                   double(peakKb - jvmKb) / double(megabytes << 10));
+        }
     }
     std::string cleanup = "rm -rf " + dir;
     return system(cleanup.c_str()) == 0 && status == 0 ? 0 : 1;

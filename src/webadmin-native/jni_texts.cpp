@@ -93,18 +93,28 @@ jobjectArray newJavaStringArray(JNIEnv* env, jsize count, const std::function<st
     if (!array || clearedException(env)) {
         return nullptr;
     }
+    // A line equal to the one before it shares its string: a million equal lines take one.
+    std::string previousText;
+    jstring previous = nullptr;
     for (jsize i = 0; i < count; ++i) {
-        jstring line = newJavaString(env, nextLine().c_str());
-        if (!line) {
+        std::string text = nextLine();
+        if (!previous || text != previousText) {
+            if (previous) {
+                env->DeleteLocalRef(previous);
+            }
+            previous = newJavaString(env, text.c_str());
+            previousText = std::move(text);
+        }
+        if (previous) {
+            env->SetObjectArrayElement(array, i, previous);
+        }
+        if (!previous || clearedException(env)) {
             env->DeleteLocalRef(array);
             return nullptr;
         }
-        env->SetObjectArrayElement(array, i, line);
-        env->DeleteLocalRef(line);
-        if (clearedException(env)) {
-            env->DeleteLocalRef(array);
-            return nullptr;
-        }
+    }
+    if (previous) {
+        env->DeleteLocalRef(previous);
     }
     return array;
 }

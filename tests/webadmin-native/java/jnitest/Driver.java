@@ -5,8 +5,12 @@ import com.tarvik.web.admin.util.DavUtil;
 import com.tarvik.web.admin.util.MiscUtil;
 import com.tarvik.web.admin.util.StatsUtil;
 import com.tarvik.web.search.util.ShexpUtil;
+import java.io.BufferedOutputStream;
 import java.io.BufferedReader;
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
 import java.io.InputStreamReader;
+import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -26,6 +30,9 @@ public class Driver {
 
     public static void main(String[] args) throws Exception {
         BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
+        // Flushed once per call, not once per line: a call may answer a million lines.
+        PrintStream out = new PrintStream(new BufferedOutputStream(new FileOutputStream(FileDescriptor.out)), false,
+                                          StandardCharsets.UTF_8);
         String line;
         while ((line = in.readLine()) != null) {
             String[] words = line.split("\t", -1);
@@ -34,9 +41,9 @@ public class Driver {
                 a[i] = words[i].equals("<null>") ? null : repeated(words[i]);
             }
             for (String result : call(a)) {
-                System.out.print("=" + result + "\n");
+                out.print("=" + result + "\n");
             }
-            System.out.flush();
+            out.flush();
         }
     }
 
