@@ -88,29 +88,32 @@ std::string tokenText(std::string_view hex) {
     return text;
 }
 
-/// The lock of a line's fields, or NULL when memory ran out.
+/// The lock of a line's fields, or NULL when memory ran out. One allocation
+/// holds the lock and, after it, its token, URL and owner.
 orws_dav_lock* makeLock(const LockFields& fields) {
-    auto* lock = static_cast<orws_dav_lock*>(calloc(1, sizeof(orws_dav_lock)));
-    if (!lock) {
+    std::optional<orws_dav_locktoken> token = parseToken(fields.field[3]);
+    const std::string_view url = fields.field[0];
+    const std::optional<std::string_view> owner =
+        fields.count > 4 ? std::optional<std::string_view>(fields.field[4]) : std::nullopt;
+    size_t size = sizeof(orws_dav_lock) + (token ? sizeof *token : 0) + url.size() + 1 + (owner ? owner->size() + 1 : 0);
+    auto* block = static_cast<char*>(calloc(1, size));
+    if (!block) {
         return nullptr;
+    }
+    auto* lock = reinterpret_cast<orws_dav_lock*>(block);
+    char* rest = block + sizeof(orws_dav_lock);
+    if (token) {
+        lock->token = reinterpret_cast<orws_dav_locktoken*>(rest);
+        *lock->token = *token;
+        rest += sizeof *token;
+    }
+    lock->url = static_cast<char*>(memcpy(rest, url.data(), url.size()));
+    rest += url.size() + 1;
+    if (owner) {
+        lock->owner = static_cast<char*>(memcpy(rest, owner->data(), owner->size()));
     }
     lock->scope = static_cast<int>(strtol(std::string(fields.field[1]).c_str(), nullptr, 10));
     lock->expiry = strtoll(std::string(fields.field[2]).c_str(), nullptr, 10);
-    bool complete = (lock->url = strndup(fields.field[0].data(), fields.field[0].size())) != nullptr;
-    if (fields.count > 4) {
-        complete = (lock->owner = strndup(fields.field[4].data(), fields.field[4].size())) != nullptr && complete;
-    }
-    if (std::optional<orws_dav_locktoken> token = parseToken(fields.field[3])) {
-        lock->token = static_cast<orws_dav_locktoken*>(malloc(sizeof(orws_dav_locktoken)));
-        complete = lock->token != nullptr && complete;
-        if (lock->token) {
-            *lock->token = *token;
-        }
-    }
-    if (!complete) {
-        orws_dav_admin_destroy_locks_memory(lock);
-        return nullptr;
-    }
     return lock;
 }
 
@@ -193,9 +196,6 @@ void orws_dav_admin_format_locktoken(char* buffer, const orws_dav_locktoken* tok
 void orws_dav_admin_destroy_locks_memory(orws_dav_lock* locks) {
     while (locks) {
         orws_dav_lock* next = locks->next;
-        free(locks->token);
-        free(locks->url);
-        free(locks->owner);
         free(locks);
         locks = next;
     }
