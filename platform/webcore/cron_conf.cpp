@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <map>
 
 namespace {
 
@@ -29,8 +29,9 @@ struct NameRun {
 
 https_cron_conf_list* loaded = nullptr;
 Job* lastJob = nullptr;
-/// Every loaded name, viewed in its first job's node.
-std::unordered_map<std::string_view, NameRun> jobsByName;
+/// Every loaded name, viewed in its first job's node. Ordered, not hashed: names
+/// that another user wrote to collide cost no more than others.
+std::map<std::string_view, NameRun> jobsByName;
 /// Whether a read succeeded since the last free: only then may a write replace the file.
 bool isLoaded = false;
 /// The file as the read found it: the write replaces it there, keeping its ownership.
@@ -126,7 +127,7 @@ bool append(const char* name, https_cron_conf_obj* record) {
 }
 
 /// Unlinks and frees the first job of the name.
-void removeFirst(std::unordered_map<std::string_view, NameRun>::iterator entry) {
+void removeFirst(std::map<std::string_view, NameRun>::iterator entry) {
     Job* gone = entry->second.first;
     if (Job* next = gone->nextOfName) {
         // The key views the name of the job that goes: it views the next one's now.
@@ -225,7 +226,7 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
         freeObject(record);
         return -1;
     }
-    auto entry = jobsByName.find(name);
+    auto entry = jobsByName.find(std::string_view(name));
     if (entry != jobsByName.end()) {
         if (record) {
             freeObject(entry->second.first->node.obj);
