@@ -93,7 +93,7 @@ jobjectArray newJavaStringArray(JNIEnv* env, jsize count, const std::function<st
     if (!array || clearedException(env)) {
         return nullptr;
     }
-    // A line equal to the one before it shares its string: a million equal lines take one.
+    // A million equal lines take one string.
     std::string previousText;
     jstring previous = nullptr;
     for (jsize i = 0; i < count; ++i) {

@@ -25,6 +25,7 @@ private:
 /// NULL, with the exception cleared, when the JVM could not make it.
 jstring newJavaString(JNIEnv* env, const char* text);
 
-/// A new String[] of count lines, each from one call of nextLine, in order;
-/// NULL, with any exception cleared, when the JVM could not make it.
+/// A new String[] of count lines, each from one call of nextLine, in order (a
+/// line equal to the one before it is the same string); NULL, with any
+/// exception cleared, when the JVM could not make it.
 jobjectArray newJavaStringArray(JNIEnv* env, jsize count, const std::function<std::string()>& nextLine);
