@@ -4,14 +4,34 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
+#include <map>
 
 namespace {
 
 /// Far above the jobs of every collection of a server; a larger file is not read.
 constexpr size_t CRON_CONF_LIMIT = size_t(4) << 20;
 
+/// A loaded job: the node the list shows, with what finds and unlinks it at once.
+struct Job {
+    https_cron_conf_list node;  ///< first: the list's nodes are the jobs' own
+    Job* previous;
+    Job* nextOfName;  ///< the next job of the same name, in file order
+};
+
+/// The first and the last job of one name.
+struct NameRun {
+    Job* first;
+    Job* last;
+};
+
 https_cron_conf_list* loaded = nullptr;
+Job* lastJob = nullptr;
+/// Every loaded name, viewed in its first job's node. Ordered, not hashed: names
+/// that another user wrote to collide cost no more than others.
+std::map<std::string_view, NameRun> jobsByName;
 /// Whether a read succeeded since the last free: only then may a write replace the file.
 bool isLoaded = false;
 /// The file as the read found it: the write replaces it there, keeping its ownership.
@@ -34,10 +54,14 @@ void freeObject(https_cron_conf_obj* record) {
     free(record);
 }
 
-void freeNode(https_cron_conf_list* node) {
-    free(node->name);
-    freeObject(node->obj);
-    free(node);
+void freeJob(Job* job) {
+    free(job->node.name);
+    freeObject(job->node.obj);
+    free(job);
+}
+
+Job* jobOf(https_cron_conf_list* node) {
+    return reinterpret_cast<Job*>(node);
 }
 
 std::string escape(const char* value) {
@@ -77,22 +101,50 @@ char** fieldOf(https_cron_conf_obj* record, const std::string& key) {
     return nullptr;
 }
 
-/// Appends a node, keeping file order; tail points at the last next link.
-bool append(https_cron_conf_list**& tail, const char* name, https_cron_conf_obj* record) {
-    auto* node = static_cast<https_cron_conf_list*>(calloc(1, sizeof(https_cron_conf_list)));
-    if (!node || !(node->name = strdup(name))) {
-        free(node);
+/// Appends a job, keeping file order, and takes the record; false when memory ran out.
+bool append(const char* name, https_cron_conf_obj* record) {
+    auto* job = static_cast<Job*>(calloc(1, sizeof(Job)));
+    if (!job || !(job->node.name = strdup(name))) {
+        free(job);
         freeObject(record);
         return false;
     }
-    node->obj = record;
-    *tail = node;
-    tail = &node->next;
+    job->node.obj = record;
+    try {
+        auto [entry, isNew] = jobsByName.try_emplace(job->node.name, NameRun{job, job});
+        if (!isNew) {
+            entry->second.last->nextOfName = job;
+            entry->second.last = job;
+        }
+    } catch (const std::bad_alloc&) {
+        freeJob(job);
+        return false;
+    }
+    job->previous = lastJob;
+    (lastJob ? lastJob->node.next : loaded) = &job->node;
+    lastJob = job;
     return true;
 }
 
+/// Unlinks and frees the first job of the name.
+void removeFirst(std::map<std::string_view, NameRun>::iterator entry) {
+    Job* gone = entry->second.first;
+    if (Job* next = gone->nextOfName) {
+        // The key views the name of the job that goes: it views the next one's now.
+        auto run = jobsByName.extract(entry);
+        run.key() = next->node.name;
+        run.mapped().first = next;
+        jobsByName.insert(std::move(run));
+    } else {
+        jobsByName.erase(entry);
+    }
+    Job* after = jobOf(gone->node.next);
+    (gone->previous ? gone->previous->node.next : loaded) = gone->node.next;
+    (after ? after->previous : lastJob) = gone->previous;
+    freeJob(gone);
+}
+
 bool parse(const std::string& text) {
-    https_cron_conf_list** tail = &loaded;
     https_cron_conf_obj* current = nullptr;
     for (const std::string& line : webcore::splitLines(text)) {
         size_t colon = line.find(": ");
@@ -103,7 +155,7 @@ bool parse(const std::string& text) {
         std::string value = unescape(line.substr(colon + 2));
         if (key == "Job") {
             current = https_cron_conf_create_obj(value.c_str(), "", nullptr, "", "", "");
-            if (!current || !append(tail, value.c_str(), current)) {
+            if (!current || !append(value.c_str(), current)) {
                 return false;
             }
         } else if (char** field = current ? fieldOf(current, key) : nullptr) {
@@ -131,17 +183,18 @@ int https_cron_conf_read(void) {
     if (!path) {
         return -1;
     }
-    std::string text;
-    webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedFile);
-    if (result == webcore::ReadResult::Failed) {
-        return -1;
+    // A C library reports running out of memory; it throws nothing.
+    try {
+        std::string text;
+        webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedFile);
+        if (result != webcore::ReadResult::Failed && parse(text)) {
+            isLoaded = true;
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
     }
-    if (!parse(text)) {
-        https_cron_conf_free();
-        return -1;
-    }
-    isLoaded = true;
-    return 0;
+    https_cron_conf_free();
+    return -1;
 }
 
 https_cron_conf_list* https_cron_conf_get_list(void) {
@@ -173,25 +226,20 @@ int https_cron_conf_set(const char* name, https_cron_conf_obj* record) {
         freeObject(record);
         return -1;
     }
-    https_cron_conf_list** link = &loaded;
-    while (*link && strcmp((*link)->name, name) != 0) {
-        link = &(*link)->next;
-    }
-    if (*link) {
+    auto entry = jobsByName.find(std::string_view(name));
+    if (entry != jobsByName.end()) {
         if (record) {
-            freeObject((*link)->obj);
-            (*link)->obj = record;
+            freeObject(entry->second.first->node.obj);
+            entry->second.first->node.obj = record;
         } else {
-            https_cron_conf_list* gone = *link;
-            *link = gone->next;
-            freeNode(gone);
+            removeFirst(entry);
         }
         return 0;
     }
     if (!record) {
         return 0;
     }
-    return append(link, name, record) ? 0 : -1;
+    return append(name, record) ? 0 : -1;
 }
 
 int https_cron_conf_write(void) {
@@ -199,32 +247,38 @@ int https_cron_conf_write(void) {
     if (!path || !isLoaded) {
         return -1;
     }
-    std::string text;
-    for (const https_cron_conf_list* node = loaded; node; node = node->next) {
-        const https_cron_conf_obj* record = node->obj;
-        if (!text.empty()) {
-            text += "\n";
+    try {
+        std::string text;
+        for (const https_cron_conf_list* node = loaded; node; node = node->next) {
+            const https_cron_conf_obj* record = node->obj;
+            if (!text.empty()) {
+                text += "\n";
+            }
+            text += "Job: " + escape(node->name) + "\n";
+            text += "Command: " + escape(record->command) + "\n";
+            if (record->dir) {
+                text += "Directory: " + escape(record->dir) + "\n";
+            }
+            text += "User: " + escape(record->user) + "\n";
+            text += "Time: " + escape(record->start_time) + "\n";
+            text += "Days: " + escape(record->days) + "\n";
         }
-        text += "Job: " + escape(node->name) + "\n";
-        text += "Command: " + escape(record->command) + "\n";
-        if (record->dir) {
-            text += "Directory: " + escape(record->dir) + "\n";
-        }
-        text += "User: " + escape(record->user) + "\n";
-        text += "Time: " + escape(record->start_time) + "\n";
-        text += "Days: " + escape(record->days) + "\n";
+        return webcore::replaceTextFile(loadedFile, text) ? 0 : -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
     }
-    return webcore::replaceTextFile(loadedFile, text) ? 0 : -1;
 }
 
 void https_cron_conf_free(void) {
     isLoaded = false;
     loadedFile = webcore::FoundFile();
+    jobsByName.clear();
     while (loaded) {
         https_cron_conf_list* next = loaded->next;
-        freeNode(loaded);
+        freeJob(jobOf(loaded));
         loaded = next;
     }
+    lastJob = nullptr;
 }
 
 }  // extern "C"

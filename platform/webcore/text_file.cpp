@@ -44,13 +44,21 @@ ReadResult readTextFile(const std::string& path, size_t limit, std::string& text
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
+    for (std::string_view line : lineViews(text)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string_view> lineViews(const std::string& text) {
+    std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             end = text.size();
         }
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(std::string_view(text).substr(start, end - start));
         start = end + 1;
     }
     return lines;

@@ -6,69 +6,68 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
 /// Far above the locks a server holds at once; a larger database is not read.
 constexpr size_t LOCK_DB_LIMIT = size_t(16) << 20;
 
-struct LockLine {
-    std::string text;
-    std::vector<std::string> fields;
+/// The fields of a lock line, viewed in the database's text: URL, scope, expiry,
+/// token and, when there is one, the owner; none for a comment or an empty line.
+struct LockFields {
+    std::string_view field[5];
+    size_t count = 0;
 };
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
+LockFields fieldsOf(std::string_view line) {
+    LockFields fields;
+    if (line.empty() || line[0] == '#') {
+        return fields;
+    }
+    for (size_t start = 0; fields.count < 5;) {
         size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) {
-            return fields;
+        fields.field[fields.count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+        if (tab == std::string_view::npos) {
+            break;
         }
         start = tab + 1;
     }
+    return fields;
 }
 
 char* errorText(const std::string& text) {
     return strdup(text.c_str());
 }
 
-/// Reads the database's lines for a request on uri, and where it was found; false with
+/// Reads the database for a request on uri, and where it was found; false with
 /// *error set when it cannot.
-bool readLines(const char* lockDb, const char* uri, std::vector<LockLine>& lines, webcore::FoundFile& found,
-               char** error) {
+bool readDatabase(const char* lockDb, const char* uri, std::string& text, webcore::FoundFile& found,
+                  char** error) {
     if (!lockDb || !uri) {
         *error = errorText("no lock database or URI given");
         return false;
     }
-    std::string text;
     if (webcore::readTextFile(lockDb, LOCK_DB_LIMIT, text, &found) != webcore::ReadResult::Read) {
         *error = errorText(std::string("cannot read lock database ") + lockDb + ": " + strerror(errno));
         return false;
     }
-    for (std::string& lineText : webcore::splitLines(text)) {
-        LockLine line{std::move(lineText), {}};
-        if (!line.text.empty() && line.text[0] != '#') {
-            line.fields = splitTabs(line.text);
-        }
-        lines.push_back(std::move(line));
-    }
     return true;
 }
 
-bool isDirectLock(const LockLine& line, const char* uri) {
-    return line.fields.size() >= 4 && line.fields[0] == uri;
+bool isDirectLock(const LockFields& fields, const char* uri) {
+    return fields.count >= 4 && fields.field[0] == uri;
 }
 
-std::optional<orws_dav_locktoken> parseToken(const std::string& hex) {
+std::optional<orws_dav_locktoken> parseToken(std::string_view hexView) {
     orws_dav_locktoken token{};
-    if (hex.size() != 2 * sizeof token.uuid) {
+    if (hexView.size() != 2 * sizeof token.uuid) {
         return std::nullopt;
     }
+    const std::string hex(hexView);
     for (size_t i = 0; i < sizeof token.uuid; ++i) {
         unsigned value = 0;
         if (sscanf(hex.c_str() + 2 * i, "%2x", &value) != 1) {
@@ -79,7 +78,7 @@ std::optional<orws_dav_locktoken> parseToken(const std::string& hex) {
     return token;
 }
 
-std::string tokenText(const std::string& hex) {
+std::string tokenText(std::string_view hex) {
     std::optional<orws_dav_locktoken> token = parseToken(hex);
     if (!token) {
         return "";
@@ -89,30 +88,41 @@ std::string tokenText(const std::string& hex) {
     return text;
 }
 
-/// The lock of a line, or NULL when memory ran out.
-orws_dav_lock* makeLock(const LockLine& line) {
-    auto* lock = static_cast<orws_dav_lock*>(calloc(1, sizeof(orws_dav_lock)));
-    if (!lock) {
+/// The lock of a line's fields, or NULL when memory ran out. One allocation
+/// holds the lock and, after it, its token, URL and owner.
+orws_dav_lock* makeLock(const LockFields& fields) {
+    std::optional<orws_dav_locktoken> token = parseToken(fields.field[3]);
+    const std::string_view url = fields.field[0];
+    const std::optional<std::string_view> owner =
+        fields.count > 4 ? std::optional<std::string_view>(fields.field[4]) : std::nullopt;
+    size_t size = sizeof(orws_dav_lock) + (token ? sizeof *token : 0) + url.size() + 1 + (owner ? owner->size() + 1 : 0);
+    auto* block = static_cast<char*>(calloc(1, size));
+    if (!block) {
         return nullptr;
     }
-    lock->scope = static_cast<int>(strtol(line.fields[1].c_str(), nullptr, 10));
-    lock->expiry = strtoll(line.fields[2].c_str(), nullptr, 10);
-    bool complete = (lock->url = strdup(line.fields[0].c_str())) != nullptr;
-    if (line.fields.size() > 4) {
-        complete = (lock->owner = strdup(line.fields[4].c_str())) != nullptr && complete;
+    auto* lock = reinterpret_cast<orws_dav_lock*>(block);
+    char* rest = block + sizeof(orws_dav_lock);
+    if (token) {
+        lock->token = reinterpret_cast<orws_dav_locktoken*>(rest);
+        *lock->token = *token;
+        rest += sizeof *token;
     }
-    if (std::optional<orws_dav_locktoken> token = parseToken(line.fields[3])) {
-        lock->token = static_cast<orws_dav_locktoken*>(malloc(sizeof(orws_dav_locktoken)));
-        complete = lock->token != nullptr && complete;
-        if (lock->token) {
-            *lock->token = *token;
-        }
+    lock->url = static_cast<char*>(memcpy(rest, url.data(), url.size()));
+    rest += url.size() + 1;
+    if (owner) {
+        lock->owner = static_cast<char*>(memcpy(rest, owner->data(), owner->size()));
     }
-    if (!complete) {
-        orws_dav_admin_destroy_locks_memory(lock);
-        return nullptr;
-    }
+    lock->scope = static_cast<int>(strtol(std::string(fields.field[1]).c_str(), nullptr, 10));
+    lock->expiry = strtoll(std::string(fields.field[2]).c_str(), nullptr, 10);
     return lock;
+}
+
+/// Drops the locks made so far; -1 with the error.
+int outOfMemory(orws_dav_lock** locks, char** error) {
+    orws_dav_admin_destroy_locks_memory(*locks);
+    *locks = nullptr;
+    *error = errorText("out of memory");
+    return -1;
 }
 
 }  // namespace
@@ -123,49 +133,57 @@ int orws_dav_admin_get_direct_locks_for_uri(const char* lockDb, const char* uri,
                                             char** error) {
     *locks = nullptr;
     *error = nullptr;
-    std::vector<LockLine> lines;
-    webcore::FoundFile found;
-    if (!readLines(lockDb, uri, lines, found, error)) {
-        return -1;
-    }
-    orws_dav_lock** tail = locks;
-    for (const LockLine& line : lines) {
-        if (!isDirectLock(line, uri)) {
-            continue;
-        }
-        orws_dav_lock* lock = makeLock(line);
-        if (!lock) {
-            orws_dav_admin_destroy_locks_memory(*locks);
-            *locks = nullptr;
-            *error = errorText("out of memory");
+    // A C library reports running out of memory; it throws nothing.
+    try {
+        std::string text;
+        webcore::FoundFile found;
+        if (!readDatabase(lockDb, uri, text, found, error)) {
             return -1;
         }
-        *tail = lock;
-        tail = &lock->next;
+        orws_dav_lock** tail = locks;
+        for (std::string_view line : webcore::lineViews(text)) {
+            LockFields fields = fieldsOf(line);
+            if (!isDirectLock(fields, uri)) {
+                continue;
+            }
+            if (!(*tail = makeLock(fields))) {
+                return outOfMemory(locks, error);
+            }
+            tail = &(*tail)->next;
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(locks, error);
     }
-    return 0;
 }
 
 int orws_dav_admin_clear_direct_locks_for_uri(const char* lockDb, const char* uri, const char* token,
                                               char** error) {
     *error = nullptr;
-    std::vector<LockLine> lines;
-    webcore::FoundFile found;
-    if (!readLines(lockDb, uri, lines, found, error)) {
-        return -1;
-    }
-    std::string kept;
-    for (const LockLine& line : lines) {
-        bool removed = isDirectLock(line, uri) && (!token || !*token || tokenText(line.fields[3]) == token);
-        if (!removed) {
-            kept += line.text + "\n";
+    try {
+        std::string text;
+        webcore::FoundFile found;
+        if (!readDatabase(lockDb, uri, text, found, error)) {
+            return -1;
         }
-    }
-    if (!webcore::replaceTextFile(found, kept)) {
-        *error = errorText(std::string("cannot write lock database ") + lockDb + ": " + strerror(errno));
+        std::string kept;
+        kept.reserve(text.size() + 1);
+        for (std::string_view line : webcore::lineViews(text)) {
+            LockFields fields = fieldsOf(line);
+            bool removed = isDirectLock(fields, uri) && (!token || !*token || tokenText(fields.field[3]) == token);
+            if (!removed) {
+                kept.append(line).append("\n");
+            }
+        }
+        if (!webcore::replaceTextFile(found, kept)) {
+            *error = errorText(std::string("cannot write lock database ") + lockDb + ": " + strerror(errno));
+            return -1;
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        *error = errorText("out of memory");
         return -1;
     }
-    return 0;
 }
 
 void orws_dav_admin_format_locktoken(char* buffer, const orws_dav_locktoken* token) {
@@ -178,9 +196,6 @@ void orws_dav_admin_format_locktoken(char* buffer, const orws_dav_locktoken* tok
 void orws_dav_admin_destroy_locks_memory(orws_dav_lock* locks) {
     while (locks) {
         orws_dav_lock* next = locks->next;
-        free(locks->token);
-        free(locks->url);
-        free(locks->owner);
         free(locks);
         locks = next;
     }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "adminserv/admin_vars.h"
@@ -52,6 +53,11 @@ void freeNodes(https_cron_conf_list* list) {
     }
 }
 
+struct JobListFree {
+    void operator()(https_cron_conf_list* list) const { freeNodes(list); }
+};
+using JobList = std::unique_ptr<https_cron_conf_list, JobListFree>;
+
 }  // namespace
 
 https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char* taskPart) {
@@ -78,10 +84,10 @@ https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char*
 }
 
 https_cron_conf_list* CronBase::get_cron_objs(const char* collection, const char* taskPart) {
-    holdCronForReading();
+    CronHold hold(false);
     https_cron_conf_list* list = matchingJobs(collection, taskPart);
-    if (!list) {
-        releaseCron();
+    if (list) {
+        hold.keep();
     }
     return list;
 }
@@ -95,20 +101,16 @@ void CronBase::free_cron_objs(https_cron_conf_list* list) {
 
 int CronBase::nextNumberLoaded(const char* collection, const char* taskPart) {
     long largest = 1;
-    https_cron_conf_list* list = matchingJobs(collection, taskPart);
-    for (https_cron_conf_list* job = list; job; job = job->next) {
+    JobList list(matchingJobs(collection, taskPart));
+    for (https_cron_conf_list* job = list.get(); job; job = job->next) {
         largest = std::max(largest, jobNumber(job->name));
     }
-    bool matched = list != nullptr;
-    freeNodes(list);
-    return matched ? static_cast<int>(largest) + 1 : 1;
+    return list ? static_cast<int>(largest) + 1 : 1;
 }
 
 int CronBase::getNextNumber(const char* collection, const char* taskType) {
-    holdCronForReading();
-    int number = nextNumberLoaded(collection, taskType);
-    releaseCron();
-    return number;
+    CronHold hold(false);
+    return nextNumberLoaded(collection, taskType);
 }
 
 int CronBase::editCronEntry(const char* collection, const char* taskType, char* time, int days, char* pattern,
@@ -126,7 +128,8 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
     if (int code = getCommandString(collection, taskType, pattern, encoding, recursive, command)) {
         return code;
     }
-    if (!holdCronForEditing()) {
+    CronHold hold(true);
+    if (!hold.held()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
     std::string name = std::string(collection) + taskType;
@@ -134,7 +137,6 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
         name += "_" + std::to_string(nextNumberLoaded(collection, nullptr));
     }
     if (name.size() >= CRON_NAME_SIZE) {
-        releaseCron();
         return refuse(CRON_TOO_LONG, "The name of the schedule is too long.");
     }
     char dayText[CRON_DAYS_SIZE];
@@ -146,32 +148,32 @@ int CronBase::editCronEntry(const char* collection, const char* taskType, char* 
         https_cron_conf_set(name.c_str(), record);
         https_cron_conf_write();
     }
-    releaseCron();
     return record ? CRON_OK : refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
 }
 
 int CronBase::removeCronEntry(const char* collection, const char* taskType) {
     char name[CRON_NAME_SIZE];
     getObjectName(collection, taskType, name);
-    if (!holdCronForEditing()) {
+    CronHold hold(true);
+    if (!hold.held()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
     https_cron_conf_set(name, nullptr);
     https_cron_conf_write();
-    releaseCron();
     return CRON_OK;
 }
 
 int CronBase::removeCronEntries(const char* collection) {
-    if (!holdCronForEditing()) {
+    CronHold hold(true);
+    if (!hold.held()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
-    https_cron_conf_list* list = matchingJobs(collection, nullptr);
+    JobList list(matchingJobs(collection, nullptr));
     if (list) {
         // The names belong to the loaded configuration, which each deletion
         // changes: copy them first.
         std::vector<std::string> names;
-        for (https_cron_conf_list* job = list; job; job = job->next) {
+        for (https_cron_conf_list* job = list.get(); job; job = job->next) {
             names.emplace_back(job->name);
         }
         for (const std::string& name : names) {
@@ -179,7 +181,5 @@ int CronBase::removeCronEntries(const char* collection) {
         }
         https_cron_conf_write();
     }
-    freeNodes(list);
-    releaseCron();
     return CRON_OK;
 }

@@ -111,23 +111,23 @@ UniqueFd lockedFile(const std::string& root, int operation) {
 }
 
 /// Takes the thread's mutex and, for a first hold, the lock and the
-/// configuration; false (nothing held) as holdCronForEditing says.
+/// configuration; false (nothing held) as CronHold says.
 bool hold(bool forEditing) {
     Holding& state = holding();
-    state.thread.lock();
+    // Kept locked once per hold; let go when the hold fails, running out of memory included.
+    std::unique_lock<std::recursive_mutex> thread(state.thread);
     if (state.holds > 0) {
         if (forEditing && !state.forEditing) {
-            state.thread.unlock();
             return false;
         }
         ++state.holds;
+        thread.release();
         return true;
     }
     std::string root = serverRoot();
     if (!root.empty()) {
         state.lock = lockedFile(root, forEditing ? LOCK_EX : LOCK_SH);
         if (forEditing && !state.lock.valid()) {
-            state.thread.unlock();
             return false;
         }
     }
@@ -135,18 +135,11 @@ bool hold(bool forEditing) {
     https_cron_conf_read();
     state.forEditing = forEditing;
     state.holds = 1;
+    thread.release();
     return true;
 }
 
 }  // namespace
-
-void holdCronForReading() {
-    hold(false);
-}
-
-bool holdCronForEditing() {
-    return hold(true);
-}
 
 void releaseCron() {
     Holding& state = holding();
@@ -155,4 +148,12 @@ void releaseCron() {
         state.lock.reset();
     }
     state.thread.unlock();
+}
+
+CronHold::CronHold(bool forEditing) : held_(hold(forEditing)) {}
+
+CronHold::~CronHold() {
+    if (held_) {
+        releaseCron();
+    }
 }

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "webadmin-native/dav_lock_line.h"
-#include "webdav/dav_admin_locks.h"
+#include "webadmin-native/jni_boundary.h"
 
 time_t (*lockInfoClock)() = [] { return time(nullptr); };
 
@@ -24,49 +25,59 @@ char* allocatedLine(const std::string& line) {
     return copy;
 }
 
-void freeLines(char** lines) {
-    for (char** line = lines; *line; ++line) {
-        free(*line);
+/// Frees the lines up to the first NULL, and the array.
+struct LinesFree {
+    void operator()(char** lines) const {
+        for (char** line = lines; *line; ++line) {
+            free(*line);
+        }
+        free(lines);
     }
-    free(lines);
-}
+};
 
 }  // namespace
 
-char** getDirectLockInfoForURI(const char* lockDb, const char* uri) {
+LockList directLocksForURI(const char* lockDb, const char* uri) {
     if (!lockDb || !uri) {
         fprintf(stderr, "Error getting direct lock info for URI : %s as lock-db path : %s or uri is invalid\n",
                 uri ? uri : "(null)", lockDb ? lockDb : "(null)");
         return nullptr;
     }
-    orws_dav_lock* locks = nullptr;
+    orws_dav_lock* found = nullptr;
     char* error = nullptr;
-    orws_dav_admin_get_direct_locks_for_uri(lockDb, uri, &locks, &error);
+    orws_dav_admin_get_direct_locks_for_uri(lockDb, uri, &found, &error);
+    LockList locks(found);
     if (error) {
         fprintf(stderr, "LOCK DB ERROR : %s\n", error);
         orws_dav_admin_destroy_errmsg_memory(error);
-        orws_dav_admin_destroy_locks_memory(locks);
         return nullptr;
     }
     if (!locks) {
         fprintf(stderr, "No lock information available against LockDB : %s and URL : %s\n", lockDb, uri);
-        return nullptr;
     }
-    size_t count = 0;
-    for (orws_dav_lock* lock = locks; lock; lock = lock->next) {
-        ++count;
-    }
-    char** lines = static_cast<char**>(calloc(count + 1, sizeof(char*)));
-    time_t now = lockInfoClock();
-    size_t made = 0;
-    for (orws_dav_lock* lock = locks; lines && lock; lock = lock->next) {
-        if (!(lines[made++] = allocatedLine(lockLine(*lock, now)))) {
-            freeLines(lines);
-            lines = nullptr;
+    return locks;
+}
+
+char** getDirectLockInfoForURI(const char* lockDb, const char* uri) {
+    return answerNativeCall("getDirectLockInfoForURI", static_cast<char**>(nullptr), [&]() -> char** {
+        LockList locks = directLocksForURI(lockDb, uri);
+        if (!locks) {
+            return nullptr;
         }
-    }
-    orws_dav_admin_destroy_locks_memory(locks);
-    return lines;
+        size_t count = 0;
+        for (orws_dav_lock* lock = locks.get(); lock; lock = lock->next) {
+            ++count;
+        }
+        std::unique_ptr<char*, LinesFree> lines(static_cast<char**>(calloc(count + 1, sizeof(char*))));
+        time_t now = lockInfoClock();
+        size_t made = 0;
+        for (orws_dav_lock* lock = locks.get(); lines && lock; lock = lock->next) {
+            if (!(lines.get()[made++] = allocatedLine(lockLine(*lock, now)))) {
+                return nullptr;
+            }
+        }
+        return lines.release();
+    });
 }
 
 int clearDirectLocksForURI(const char* lockDb, const char* uri, const char* third) {

@@ -2,16 +2,19 @@
 #include <jni.h>
 
 #include "webadmin-native/cron_base.h"
+#include "webadmin-native/jni_boundary.h"
 #include "webadmin-native/jni_texts.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_tarvik_web_admin_util_CronUtil_removeCronEntries(JNIEnv* env, jobject,
                                                                                            jstring collection,
                                                                                            jstring instance) {
-    JavaText collectionText(env, collection);
-    JavaText instanceText(env, instance);
-    if (collectionText.get() && instanceText.get()) {
-        CronBase cron;
-        cron.setInstance(instanceText.get());
-        cron.removeCronEntries(collectionText.get());
-    }
+    answerNativeCall("removeCronEntries", [&] {
+        JavaText collectionText(env, collection);
+        JavaText instanceText(env, instance);
+        if (collectionText.get() && instanceText.get()) {
+            CronBase cron;
+            cron.setInstance(instanceText.get());
+            cron.removeCronEntries(collectionText.get());
+        }
+    });
 }

@@ -42,6 +42,7 @@ std::vector<jchar> utf16Of(const char* text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
     const size_t size = strlen(text);
     std::vector<jchar> units;
+    units.reserve(size);
     for (size_t i = 0; i < size;) {
         const size_t start = i;
         UChar32 codePoint;
@@ -82,11 +83,7 @@ jstring newJavaString(JNIEnv* env, const char* text) {
     return string;
 }
 
-jobjectArray newJavaStringArray(JNIEnv* env, char** lines) {
-    jsize count = 0;
-    while (lines[count]) {
-        ++count;
-    }
+jobjectArray newJavaStringArray(JNIEnv* env, jsize count, const std::function<std::string()>& nextLine) {
     jclass stringClass = env->FindClass("java/lang/String");
     if (!stringClass || clearedException(env)) {
         return nullptr;
@@ -96,18 +93,28 @@ jobjectArray newJavaStringArray(JNIEnv* env, char** lines) {
     if (!array || clearedException(env)) {
         return nullptr;
     }
+    // A million equal lines take one string.
+    std::string previousText;
+    jstring previous = nullptr;
     for (jsize i = 0; i < count; ++i) {
-        jstring line = newJavaString(env, lines[i]);
-        if (!line) {
+        std::string text = nextLine();
+        if (!previous || text != previousText) {
+            if (previous) {
+                env->DeleteLocalRef(previous);
+            }
+            previous = newJavaString(env, text.c_str());
+            previousText = std::move(text);
+        }
+        if (previous) {
+            env->SetObjectArrayElement(array, i, previous);
+        }
+        if (!previous || clearedException(env)) {
             env->DeleteLocalRef(array);
             return nullptr;
         }
-        env->SetObjectArrayElement(array, i, line);
-        env->DeleteLocalRef(line);
-        if (clearedException(env)) {
-            env->DeleteLocalRef(array);
-            return nullptr;
-        }
+    }
+    if (previous) {
+        env->DeleteLocalRef(previous);
     }
     return array;
 }

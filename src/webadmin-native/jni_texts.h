@@ -2,6 +2,7 @@
 // exception pending for the Java caller.
 #pragma once
 
+#include <functional>
 #include <jni.h>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ private:
 /// NULL, with the exception cleared, when the JVM could not make it.
 jstring newJavaString(JNIEnv* env, const char* text);
 
-/// A new String[] of the NULL-terminated lines; NULL, with any exception
-/// cleared, when the JVM could not make it.
-jobjectArray newJavaStringArray(JNIEnv* env, char** lines);
+/// A new String[] of count lines, each from one call of nextLine, in order (a
+/// line equal to the one before it is the same string); NULL, with any
+/// exception cleared, when the JVM could not make it.
+jobjectArray newJavaStringArray(JNIEnv* env, jsize count, const std::function<std::string()>& nextLine);

@@ -100,6 +100,28 @@ TEST_F(CronConf, SetReplacesAndNullDeletes) {
     EXPECT_STREQ("b", https_cron_conf_get_list()->name);
 }
 
+TEST_F(CronConf, JobsOfOneNameAreSetInFileOrder) {
+    ASSERT_TRUE(testsupport::writeFile(path, "Job: a\nCommand: 1\n\nJob: b\nCommand: 2\n\nJob: a\nCommand: 3\n\n"
+                                             "Job: a\nCommand: 4\n"));
+    ASSERT_EQ(0, https_cron_conf_read());
+    https_cron_conf_set("a", https_cron_conf_create_obj("a", "5", nullptr, "u", "01:00", ""));
+    EXPECT_EQ(0, https_cron_conf_set("a", nullptr));
+    https_cron_conf_set("a", https_cron_conf_create_obj("a", "6", nullptr, "u", "01:00", ""));
+    EXPECT_EQ(0, https_cron_conf_set("a", nullptr));
+    https_cron_conf_set("c", https_cron_conf_create_obj("c", "7", nullptr, "u", "01:00", ""));
+    std::string left;
+    for (https_cron_conf_list* node = https_cron_conf_get_list(); node; node = node->next) {
+        left += std::string(node->name) + node->obj->command + " ";
+    }
+    EXPECT_EQ(left, "b2 a4 c7 ");
+    EXPECT_EQ(0, https_cron_conf_set("a", nullptr));
+    EXPECT_EQ(0, https_cron_conf_set("c", nullptr));
+    EXPECT_EQ(0, https_cron_conf_set("b", nullptr));
+    EXPECT_EQ(0, countJobs());
+    https_cron_conf_set("d", https_cron_conf_create_obj("d", "8", nullptr, "u", "01:00", ""));
+    EXPECT_EQ(1, countJobs());
+}
+
 TEST_F(CronConf, WriteKeepsTheFileModeAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(testsupport::writeFile(path, ""));
     chmod(path.c_str(), 0600);

@@ -19,9 +19,16 @@ struct JvmRun {
     long peakRssKb;  ///< the JVM's largest resident set, in KB
 };
 
+/// A JVM whose own reservations are kept small (heap, class space, code cache, the C
+/// library's memory arenas) and whose address space is capped: the native code has about
+/// NATIVE_ROOM_MB of it.
+constexpr long CAPPED_ADDRESS_SPACE_MB = 1400;
+constexpr long NATIVE_ROOM_MB = 300;
+
 /// Runs the driver with the calls (one per line, arguments separated by tabs).
-/// With a time limit the JVM is killed once it has run that many seconds.
-inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0) {
+/// With a time limit the JVM is killed once it has run that many seconds; capped,
+/// it runs in CAPPED_ADDRESS_SPACE_MB of address space.
+inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0, bool capped = false) {
     // Signals are chained as the JVM asks of a process whose native code sets handlers.
     std::string preload = JSIG_LIBRARY;
 #ifdef SANITIZER_RUNTIMES
@@ -33,8 +40,22 @@ inline JvmRun runJava(const std::string& calls, int secondsAllowed = 0) {
     if (secondsAllowed > 0) {
         command = {"timeout", "-s", "KILL", std::to_string(secondsAllowed)};
     }
+#ifndef SANITIZER_RUNTIMES
+    // The sanitizers reserve their shadow memory in the address space: they run uncapped.
+    if (capped) {
+        command.insert(command.end(), {"prlimit", "--as=" + std::to_string(CAPPED_ADDRESS_SPACE_MB << 20)});
+    }
+#endif
     command.insert(command.end(), {"env", "LD_PRELOAD=" + preload});
-    for (const char* word : {JAVA_EXECUTABLE, "-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
+    if (capped) {
+        command.push_back("MALLOC_ARENA_MAX=2");
+    }
+    command.push_back(JAVA_EXECUTABLE);
+    if (capped) {
+        command.insert(command.end(),
+                       {"-Xmx512m", "-XX:CompressedClassSpaceSize=64m", "-XX:ReservedCodeCacheSize=64m"});
+    }
+    for (const char* word : {"-Xcheck:jni", "-XX:-UsePerfData", "-Xshare:auto",
                              "-Djava.library.path=" WEBADMIN_LIBRARY_DIR, "-cp", JNI_CLASSES_DIR, "jnitest.Driver"}) {
         command.push_back(word);
     }

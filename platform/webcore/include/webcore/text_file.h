@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/file_replacement.h"
@@ -39,5 +40,7 @@ bool replaceTextFile(const FoundFile& found, const std::string& text);
 
 /// The lines of text without their line breaks; a final line break ends the last line.
 std::vector<std::string> splitLines(const std::string& text);
+/// The same lines, viewed in text.
+std::vector<std::string_view> lineViews(const std::string& text);
 
 }  // namespace webcore

@@ -5,34 +5,52 @@ import com.tarvik.web.admin.util.DavUtil;
 import com.tarvik.web.admin.util.MiscUtil;
 import com.tarvik.web.admin.util.StatsUtil;
 import com.tarvik.web.search.util.ShexpUtil;
+import java.io.BufferedOutputStream;
 import java.io.BufferedReader;
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
 import java.io.InputStreamReader;
+import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * Calls the native methods as the administration server does. Each input
  * line is a method name and its arguments, separated by tabs ("<null>" for a
- * null string, "\\uXXXX" for any UTF-16 unit); each call prints its result as
- * "=" lines after whatever the library itself printed.
+ * null string, "<N times C>" for the character C N times, "\\uXXXX" for any
+ * UTF-16 unit); each call prints its result as "=" lines after whatever the
+ * library itself printed.
  */
 public class Driver {
+    static final Pattern REPEATED = Pattern.compile("<(\\d+) times (.)>");
+
     public static void main(String[] args) throws Exception {
         BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
+        // Flushed once per call, not once per line: a call may answer a million lines.
+        PrintStream out = new PrintStream(new BufferedOutputStream(new FileOutputStream(FileDescriptor.out)), false,
+                                          StandardCharsets.UTF_8);
         String line;
         while ((line = in.readLine()) != null) {
             String[] words = line.split("\t", -1);
             String[] a = new String[words.length];
             for (int i = 0; i < words.length; ++i) {
-                a[i] = words[i].equals("<null>") ? null : unescaped(words[i]);
+                a[i] = words[i].equals("<null>") ? null : repeated(words[i]);
             }
             for (String result : call(a)) {
-                System.out.print("=" + result + "\n");
+                out.print("=" + result + "\n");
             }
-            System.out.flush();
+            out.flush();
         }
+    }
+
+    /** "<N times C>" as C N times; any other word unescaped. */
+    static String repeated(String word) {
+        Matcher m = REPEATED.matcher(word);
+        return m.matches() ? m.group(2).repeat(Integer.parseInt(m.group(1))) : unescaped(word);
     }
 
     /** The word with each "\\uXXXX" turned into that unit, so a test can pass a lone surrogate or U+0000. */
