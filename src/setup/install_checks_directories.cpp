@@ -1,7 +1,7 @@
 // Whether the selection needs the configuration and user directories, and the
 // configuration directory recorded in the server root.
-#include "foundation/connection_files.h"
 #include "foundation/library_memory.h"
+#include "installcore/trusted_connection_files.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
 
@@ -57,7 +57,7 @@ int Installer::existingConfigDirectory(const char** url, const char** adminId, c
         char* readUrl = nullptr;
         char* readAdminId = nullptr;
         char* readDomain = nullptr;
-        readConfigDirectoryInfo(serverRoot.data(), &readUrl, &readAdminId, &readDomain);
+        readTrustedConfigDirectoryInfo(serverRoot.data(), &readUrl, &readAdminId, &readDomain);
         existingUrl_ = readUrl;
         existingAdminId_ = readAdminId;
         existingDomain_ = readDomain;
