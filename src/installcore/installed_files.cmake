@@ -2,6 +2,7 @@
 # skip of unchanged files, backup, restore and removal.
 add_library(installcore_files STATIC
     ${CMAKE_CURRENT_LIST_DIR}/component_file_place.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/component_records_trust.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction_hooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction_messages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_backup.cpp

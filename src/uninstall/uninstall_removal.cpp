@@ -13,11 +13,10 @@
 #include "foundation/install_log.h"
 #include "installcore/answer_keys.h"
 #include "installcore/component_program_flags.h"
-#include "installcore/file_names.h"
+#include "installcore/component_records_trust.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
 #include "installcore/server_root_lock.h"
-#include "installcore/trusted_files.h"
 #include "uninstall/uninstall_selection.h"
 #include "uninstall/uninstall_session.h"
 
@@ -28,21 +27,6 @@ namespace {
 bool unlinked(const UniqueFd& file) {
     struct stat status;
     return file.valid() && fstat(file.get(), &status) == 0 && status.st_nlink == 0;
-}
-
-/// Why another user could have changed the product's records (its description and its file log
-/// below the setup directory); empty when no user but root and the running user could have.
-std::string recordsOthersCouldChange(const char* serverRoot, Product* product) {
-    for (const char* key : {"InfFile", "LogFile"}) {
-        const char* name = product->get(key);
-        std::string refusal;
-        // What is missing or no regular file is left to the reading of the records.
-        if (name && *name && !openTrustedFile(serverRoot, std::string(SETUP_DIR) + "/" + name, refusal) &&
-            errno == EPERM) {
-            return refusal;
-        }
-    }
-    return std::string();
 }
 
 /// Bytes read for the answer to the failure prompt, with the line end and NUL.
@@ -159,7 +143,7 @@ void Uninstaller::removeComponent(Product* product) {
                                       [product](const auto& left) { return left.first == product; }),
                        entriesLeft_.end());
     DialogManager::endScreen();
-    if (std::string refusal = recordsOthersCouldChange(serverRoot.data(), product); !refusal.empty()) {
+    if (std::string refusal = recordsOthersCouldChange(serverRoot.data(), *product); !refusal.empty()) {
         printf("ERROR: The records of %s could have been changed by another user, so it is not removed: %s\n",
                displayName(product), refusal.c_str());
         setupLog(FATAL, "Uninstall", "The records of %s could have been changed by another user: %s",

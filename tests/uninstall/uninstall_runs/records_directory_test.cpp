@@ -83,6 +83,28 @@ TEST(RecordsDirectory, RecordsAnotherUserCouldChangeRemoveNothing) {
     }
 }
 
+// A silent reinstall over the web component's records in nobody's setup/web rewrites nothing
+// there: it ends 1 naming the first of its sub-components, runs no program and leaves root's file.
+TEST(RecordsDirectory, SetupRefusesRecordsAnotherUserCouldChange) {
+    InstalledRoot installed;
+    ASSERT_EQ(installed.error(), "");
+    std::string roots = installed.beside("roots");
+    fs::create_directories(roots);
+    testsupport::writeFile(roots + "/secret.txt", "root's\n");
+    ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
+    ASSERT_EQ(chown(installed.file("setup/web").c_str(), kNobody, kNogroup), 0);
+    testsupport::ChildResult changed = testsupport::runAsNobody(kReplaceRecords, {installed.file("setup/web"), roots});
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+
+    setupprogram::RunResult run = installed.startSetup()->finish();
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("ERROR: The records of Fixture Web Documents could have been changed by another user: " +
+                                   installed.file("setup/web/web.inf") + ": the directory " +
+                                   installed.file("setup/web") + " or one on its way can be changed by other users\n"));
+    EXPECT_EQ(testsupport::readFile(roots + "/secret.txt"), "root's\n");
+    EXPECT_EQ(installed.package().calls(), std::vector<std::string>());
+}
+
 // A file log just past its bound (a sparse file) is not read: its component stays with its records.
 TEST(RecordsDirectory, AFileLogPastItsBoundIsNotRead) {
     InstalledRoot installed;
