@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,45 +93,54 @@ std::vector<std::string> passwordsThatArrived(const StubLdapServer& listener) {
     return passwords;
 }
 
-// A silent uninstall given the administrator and password but no URL takes the URL of
-// ldap.conf only when no other user could have written it: otherwise it goes on as without
-// the file, and says which file it passed over.
-TEST(ConnectionFilesOwner, UninstallSendsTheCredentialsToNoDirectoryAnotherUserNamed) {
+/// For each case: a root installed, the listener named there as the case plants it, and the run
+/// that start begins in the root. The run ends 0 and no password reaches the listener; check
+/// looks at the rest, given the line that names ldap.conf as passed over.
+void runEachCase(const std::function<std::unique_ptr<setupprogram::SetupProcess>(const InstalledRoot&)>& start,
+                 const std::function<void(const InstalledRoot&, const setupprogram::RunResult&,
+                                          const std::string& passedOverLine)>& check) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
         StubLdapServer listener(StubLdapServer::Searches::answeredEmpty);
         c.plant(installed, listener.port());
+        if (testing::Test::HasFatalFailure()) {
+            return;
+        }
 
-        auto uninstall = installed.startUninstall({"-s", "-u", "cn=admin", "-p", kPassword});
-        ASSERT_TRUE(uninstall->waitForExit()) << "uninstall waits on ldap.conf";
-        setupprogram::RunResult run = uninstall->finish();
+        std::unique_ptr<setupprogram::SetupProcess> process = start(installed);
+        ASSERT_TRUE(process->waitForExit()) << "the run waits on ldap.conf";
+        setupprogram::RunResult run = process->finish();
         EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_THAT(run.out, HasSubstr("WARNING: " + passedOver(installed, c) + "\n"));
         EXPECT_EQ(passwordsThatArrived(listener), std::vector<std::string>());
-        EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+        check(installed, run, passedOver(installed, c));
     }
+}
+
+// A silent uninstall given the administrator and password but no URL takes the URL of
+// ldap.conf only when no other user could have written it: otherwise it goes on as without
+// the file, and says which file it passed over.
+TEST(ConnectionFilesOwner, UninstallSendsTheCredentialsToNoDirectoryAnotherUserNamed) {
+    runEachCase(
+        [](const InstalledRoot& installed) {
+            return installed.startUninstall({"-s", "-u", "cn=admin", "-p", kPassword});
+        },
+        [](const InstalledRoot& installed, const setupprogram::RunResult& run, const std::string& passedOverLine) {
+            EXPECT_THAT(run.out, HasSubstr("WARNING: " + passedOverLine + "\n"));
+            EXPECT_FALSE(fs::exists(installed.file("tools/tool.txt")));
+        });
 }
 
 // A silent reinstall whose script names the real directory keeps it: ldap.conf another user
 // could have written is passed over, and setup.log says so.
 TEST(ConnectionFilesOwner, SilentReinstallKeepsTheDirectoryOfItsScript) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        InstalledRoot installed;
-        ASSERT_EQ(installed.error(), "");
-        StubLdapServer listener(StubLdapServer::Searches::answeredEmpty);
-        c.plant(installed, listener.port());
-
-        auto setup = installed.startSetup();
-        ASSERT_TRUE(setup->waitForExit()) << "setup waits on ldap.conf";
-        setupprogram::RunResult run = setup->finish();
-        EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_THAT(run.out, HasSubstr("Installation is complete"));
-        EXPECT_EQ(passwordsThatArrived(listener), std::vector<std::string>());
-        EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")), HasSubstr(passedOver(installed, c)));
-    }
+    runEachCase([](const InstalledRoot& installed) { return installed.startSetup(); },
+                [](const InstalledRoot& installed, const setupprogram::RunResult& run,
+                   const std::string& passedOverLine) {
+                    EXPECT_THAT(run.out, HasSubstr("Installation is complete"));
+                    EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")), HasSubstr(passedOverLine));
+                });
 }
 
 }  // namespace connection_files_owner

@@ -33,6 +33,23 @@ const char kWriteRecords[] =
     "cd \"$1\" && record=$(sed 's|^\\[webcore\\]$|&\\nDestination=   '\"$2\"'|' web.inf) && "
     "printf '%s\\n' \"$record\" > web.inf && echo \"$2/secret.txt\" >> webcore.log";
 
+/// Makes root's directory "roots" beside the root holding root's "secret.txt", gives nobody the
+/// entries below the root and has nobody change the records with the command; the directory's path.
+std::string changeRecordsAsNobody(const InstalledRoot& installed, const std::vector<std::string>& given,
+                                  const char* command) {
+    std::string roots = installed.beside("roots");
+    fs::create_directories(roots);
+    testsupport::writeFile(roots + "/secret.txt", "root's\n");
+    EXPECT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
+    for (const std::string& entry : given) {
+        EXPECT_EQ(chown(installed.file(entry).c_str(), kNobody, kNogroup), 0);
+    }
+    testsupport::ChildResult changed = testsupport::runAsNobody(command, {installed.file("setup/web"), roots});
+    EXPECT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_THAT(testsupport::readFile(installed.file("setup/web/web.inf")), HasSubstr("Destination=   " + roots));
+    return roots;
+}
+
 // nobody's setup/web, or root's with the description and file log given to nobody: uninstall
 // neither runs webcore's programs nor removes a file its changed records name; the component
 // stays with its records, the run says why and ends 1. The others go.
@@ -52,16 +69,7 @@ TEST(RecordsDirectory, RecordsAnotherUserCouldChangeRemoveNothing) {
         SCOPED_TRACE(c.name);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
-        std::string roots = installed.beside("roots");
-        fs::create_directories(roots);
-        testsupport::writeFile(roots + "/secret.txt", "root's\n");
-        ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
-        for (const std::string& given : c.given) {
-            ASSERT_EQ(chown(installed.file(given).c_str(), kNobody, kNogroup), 0);
-        }
-        testsupport::ChildResult changed = testsupport::runAsNobody(c.command, {installed.file("setup/web"), roots});
-        ASSERT_EQ(changed.exitCode, 0) << changed.err;
-        ASSERT_THAT(testsupport::readFile(installed.file("setup/web/web.inf")), HasSubstr("Destination=   " + roots));
+        std::string roots = changeRecordsAsNobody(installed, c.given, c.command);
 
         testsupport::ChildResult run = installed.uninstall({"-s", "-force"});
         std::string reason = c.reason;
@@ -88,13 +96,7 @@ TEST(RecordsDirectory, RecordsAnotherUserCouldChangeRemoveNothing) {
 TEST(RecordsDirectory, SetupRefusesRecordsAnotherUserCouldChange) {
     InstalledRoot installed;
     ASSERT_EQ(installed.error(), "");
-    std::string roots = installed.beside("roots");
-    fs::create_directories(roots);
-    testsupport::writeFile(roots + "/secret.txt", "root's\n");
-    ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
-    ASSERT_EQ(chown(installed.file("setup/web").c_str(), kNobody, kNogroup), 0);
-    testsupport::ChildResult changed = testsupport::runAsNobody(kReplaceRecords, {installed.file("setup/web"), roots});
-    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    std::string roots = changeRecordsAsNobody(installed, {"setup/web"}, kReplaceRecords);
 
     setupprogram::RunResult run = installed.startSetup()->finish();
     EXPECT_EQ(run.exitCode, 1) << run.out;
