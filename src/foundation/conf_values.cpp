@@ -1,13 +1,12 @@
 #include "foundation/conf_values.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <string>
 
 #include "foundation/ascii.h"
-#include "foundation/file_handles.h"
 #include "foundation/library_memory.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -42,32 +41,38 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 char* readConfValue(const char* key, const char* delimiter, const char* path) {
-    if (!key || !path) {
+    std::string text;
+    if (!key || !path || readRegularFileError(path, CONF_FILE_LIMIT, text) != 0) {
         return nullptr;
     }
-    UniqueFile file(fopen(path, "r"));
-    if (!file.get()) {
+    return confValueIn(text, key, delimiter);
+}
+
+char* confValueIn(std::string_view text, const char* key, const char* delimiter) {
+    if (!key) {
         return nullptr;
     }
-    const size_t keyLength = strlen(key);
-    char* line = nullptr;
-    size_t capacity = 0;
-    char* value = nullptr;
-    ssize_t length;
-    while (!value && (length = getline(&line, &capacity, file.get())) >= 0) {
-        std::string_view text(line, static_cast<size_t>(length));
-        if (text.substr(0, keyLength) == std::string_view(key, keyLength)) {
-            std::string_view found = trimmed(rawValue(text.substr(keyLength), delimiter));
-            value = static_cast<char*>(allocMemory(found.size() + 1));
-            if (!value) {
-                break;
+    const std::string_view wanted(key);
+    while (!text.empty()) {
+        std::string_view line = takeLine(text);
+        if (line.substr(0, wanted.size()) == wanted) {
+            std::string_view found = trimmed(rawValue(line.substr(wanted.size()), delimiter));
+            char* value = static_cast<char*>(allocMemory(found.size() + 1));
+            if (value) {
+                memcpy(value, found.data(), found.size());
+                value[found.size()] = '\0';
             }
-            memcpy(value, found.data(), found.size());
-            value[found.size()] = '\0';
+            return value;
         }
     }
-    free(line);
-    return value;
+    return nullptr;
+}
+
+std::string_view takeLine(std::string_view& text) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(line.size());
+    return line;
 }
 
 int readConfInt(const char* key, const char* delimiter, const char* path) {

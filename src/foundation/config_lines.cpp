@@ -1,16 +1,17 @@
 #include "foundation/config_lines.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/ascii.h"
 #include "foundation/atomic_file.h"
-#include "foundation/file_handles.h"
+#include "foundation/conf_values.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -32,25 +33,18 @@ Replacement* matchingReplacement(const char* line, std::vector<Replacement>& rep
 
 /// The file's lines with the replacements made, or an error result.
 int rewrittenContent(std::vector<Replacement>& replacements, const char* path, std::string& content) {
-    UniqueFile file(fopen(path, "r"));
-    if (!file.get() && errno != ENOENT) {
+    std::string existing;
+    if (int error = readRegularFileError(path, CONF_FILE_LIMIT, existing); error != 0 && error != ENOENT) {
         return REPLACE_LINES_UNREADABLE;
     }
-    if (file.get()) {
-        char* line = nullptr;
-        size_t capacity = 0;
-        ssize_t length;
-        while ((length = getline(&line, &capacity, file.get())) >= 0) {
-            if (Replacement* match = matchingReplacement(line, replacements)) {
-                content.append(match->line).append("\n");
-                match->used = true;
-            } else {
-                content.append(line, static_cast<size_t>(length));
-            }
-        }
-        free(line);
-        if (ferror(file.get())) {
-            return REPLACE_LINES_UNREADABLE;
+    std::string_view rest(existing);
+    while (!rest.empty()) {
+        std::string_view line = takeLine(rest);
+        if (Replacement* match = matchingReplacement(std::string(line).c_str(), replacements)) {
+            content.append(match->line).append("\n");
+            match->used = true;
+        } else {
+            content.append(line);
         }
     }
     bool newLineNeeded = !content.empty() && content.back() != '\n';

@@ -180,10 +180,9 @@ InfSection* parseInfText(const char* text, size_t size, int mode) {
     return InfReader(mode).read(std::string_view(text ? text : "", text ? size : 0));
 }
 
-InfSection* parseInfFile(const char* path, int mode) {
-    // Anything but a regular file reads as an empty document: nothing waits on a FIFO.
+InfSection* parseInfFile(const char* path, int mode, size_t limit) {
     std::string content;
-    readRegularFile(path, std::string().max_size(), &content);
+    readRegularFileError(path, limit, content);
     return parseInfText(content.data(), content.size(), mode);
 }
 

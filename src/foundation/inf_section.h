@@ -83,7 +83,12 @@ struct InfSection {
 /// Separator modes of the text format.
 enum InfMode { INF_MODE_BLANK = 0, INF_MODE_EQUALS = 1, INF_MODE_COLON = 2 };
 
-InfSection* parseInfFile(const char* path, int mode);
+/// The largest .inf document read from a file: a record, a file log, a description.
+constexpr size_t INF_FILE_LIMIT = 64 * 1024 * 1024;
+
+/// The file read by readRegularFile, at most limit bytes of it; anything else (a FIFO,
+/// another user's link, a larger file) reads as an empty document.
+InfSection* parseInfFile(const char* path, int mode, size_t limit = INF_FILE_LIMIT);
 InfSection* parseInfFile(const char* path);
 /// The reader over text in memory (the file reader uses it).
 InfSection* parseInfText(const char* text, size_t size, int mode);

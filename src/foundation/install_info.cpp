@@ -94,8 +94,8 @@ void InstallInfo::clear() {
     setMode(INF_MODE_BLANK);
 }
 
-void InstallInfo::readFile(const char* path) {
-    InfSection* read = parseInfFile(path, mode_);
+void InstallInfo::readFile(const char* path, size_t limit) {
+    InfSection* read = parseInfFile(path, mode_, limit);
     if (ownsData_ && root_) {
         freeInfSection(root_);
     }
@@ -108,11 +108,11 @@ void InstallInfo::readFile(const char* path) {
     fileName_ = copyPath(path);
 }
 
-void InstallInfo::load(const char* path) {
+void InstallInfo::load(const char* path, size_t limit) {
     int mode = mode_;
     clear();
     setMode(mode);
-    readFile(path);
+    readFile(path, limit);
 }
 
 void InstallInfo::setName(const char* text) {

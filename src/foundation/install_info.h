@@ -16,7 +16,8 @@ public:
     InstallInfo& operator=(const InstallInfo& other);
 
     void clear();
-    void load(const char* path);
+    /// Reads the document at path (see parseInfFile), at most limit bytes of it.
+    void load(const char* path, size_t limit = INF_FILE_LIMIT);
     void setName(const char* text);
     const VRString& name() const { return name_; }
     const char* fileName() const { return fileName_; }
@@ -86,7 +87,7 @@ public:
 
 private:
     InstallInfo(InfSection* viewed, const char* name);
-    void readFile(const char* path);
+    void readFile(const char* path, size_t limit = INF_FILE_LIMIT);
     void dropContent();
 
     int ownsData_ = 1;

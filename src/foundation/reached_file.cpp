@@ -60,15 +60,16 @@ int readReachedFile(const std::string& path, size_t limit, std::string& content,
     return readAtMost(file.get(), limit, content);
 }
 
-std::string readReachedRegularFile(const char* path, size_t limit, std::string* content) {
-    struct stat status;
-    ReachedName reached;
-    int error = readReachedFile(path ? path : "", limit, *content, status, reached);
-    if (error == 0) {
-        return std::string();
-    }
+std::string unreadFile(const char* path, int error, size_t limit) {
     std::string reason = error == EINVAL  ? "not a regular file"
                          : error == EFBIG ? "larger than " + std::to_string(limit) + " bytes"
                                           : strerror(error);
     return std::string(path ? path : "(none)") + ": " + reason;
+}
+
+std::string readReachedRegularFile(const char* path, size_t limit, std::string* content) {
+    struct stat status;
+    ReachedName reached;
+    int error = readReachedFile(path ? path : "", limit, *content, status, reached);
+    return error == 0 ? std::string() : unreadFile(path, error, limit);
 }

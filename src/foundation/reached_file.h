@@ -27,6 +27,10 @@ int readAtMost(int fd, size_t limit, std::string& content);
 int readReachedFile(const std::string& path, size_t limit, std::string& content, struct stat& status,
                     ReachedName& reached);
 
+/// Why the file at path was not read, as "<path>: <reason>", for the errno of a read above
+/// (EINVAL: "not a regular file"; EFBIG: "larger than <limit> bytes").
+std::string unreadFile(const char* path, int error, size_t limit);
+
 /// The same, answered as readRegularFile answers: empty on success; otherwise why
 /// not, as "<path>: <reason>", and *content is empty.
 std::string readReachedRegularFile(const char* path, size_t limit, std::string* content);

@@ -4,6 +4,7 @@
 
 #include "foundation/inf_section.h"
 #include "foundation/install_info.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ VRString valueOf(const char* serverRoot, const char* relativePath, int mode, con
     std::string path = std::string(serverRoot) + "/" + relativePath;
     InstallInfo document;
     document.setMode(mode);
-    document.load(path.c_str());
+    document.load(path.c_str(), CONF_FILE_LIMIT);
     return VRString(document.getValue(key));
 }
 

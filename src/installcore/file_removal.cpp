@@ -111,7 +111,7 @@ int Product::removeFiles(const char* serverRoot, std::vector<EntryLeft>* refused
     }
     // Taken only when it is a regular file: a FIFO there is not waited on.
     std::string text;
-    if (std::string unread = readRegularFile(logPath->c_str(), text.max_size(), &text); !unread.empty()) {
+    if (std::string unread = readRegularFile(logPath->c_str(), INF_FILE_LIMIT, &text); !unread.empty()) {
         setupLog(WARN, nullptr, "Cannot read the file log %s; nothing removed", unread.c_str());
         return 1;  // the log itself, and whatever it names
     }

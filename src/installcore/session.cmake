@@ -13,4 +13,4 @@ add_library(installcore_session STATIC
     ${CMAKE_CURRENT_LIST_DIR}/directory_screen_checks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/welcome_screen.cpp
 )
-target_link_libraries(installcore_session PUBLIC installcore_model dialogs directory foundation)
+target_link_libraries(installcore_session PUBLIC installcore_model installcore_files dialogs directory foundation)

@@ -7,12 +7,12 @@
 
 #include "dialogs/dialog_manager.h"
 #include "directory/ldap_handles.h"
-#include "foundation/connection_files.h"
 #include "foundation/file_checks.h"
 #include "foundation/library_memory.h"
 #include "foundation/path_names.h"
 #include "installcore/answer_keys.h"
 #include "installcore/file_names.h"
+#include "installcore/trusted_connection_files.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr char kUserDefaultsFile[] = ".vrsetup-default";
 /// The three settings of readConfigDirectoryInfo, freed with the record.
 struct ConfigDirectorySettings {
     explicit ConfigDirectorySettings(const char* serverRoot) {
-        readConfigDirectoryInfo(serverRoot, &url, &adminId, &adminDomain);
+        readTrustedConfigDirectoryInfo(serverRoot, &url, &adminId, &adminDomain);
     }
     ~ConfigDirectorySettings() {
         freeString(url);

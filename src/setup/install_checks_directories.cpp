@@ -1,7 +1,9 @@
-// Whether the selection needs the configuration and user directories, and the
-// configuration directory recorded in the server root.
-#include "foundation/connection_files.h"
+// Whether the selection needs the configuration and user directories, the configuration
+// directory recorded in the server root, and whether the records to be rewritten are root's.
 #include "foundation/library_memory.h"
+#include "installcore/component_records_trust.h"
+#include "installcore/package_keys.h"
+#include "installcore/trusted_connection_files.h"
 #include "setup/installer_session.h"
 #include "setup/selected_products.h"
 
@@ -57,7 +59,7 @@ int Installer::existingConfigDirectory(const char** url, const char** adminId, c
         char* readUrl = nullptr;
         char* readAdminId = nullptr;
         char* readDomain = nullptr;
-        readConfigDirectoryInfo(serverRoot.data(), &readUrl, &readAdminId, &readDomain);
+        readTrustedConfigDirectoryInfo(serverRoot.data(), &readUrl, &readAdminId, &readDomain);
         existingUrl_ = readUrl;
         existingAdminId_ = readAdminId;
         existingDomain_ = readDomain;
@@ -72,4 +74,20 @@ int Installer::existingConfigDirectory(const char** url, const char** adminId, c
     hand(adminId, existingAdminId_, cached);
     hand(domain, existingDomain_, cached);
     return 1;
+}
+
+VRString Installer::checkRecords() {
+    for (int i = 0; i < flatList->count(); ++i) {
+        Product* product = flatList->at(i);
+        if (!isSelected(product)) {
+            continue;
+        }
+        if (std::string refusal = recordsOthersCouldChange(serverRoot.data(), *product); !refusal.empty()) {
+            const char* name = product->get(PKG_NAME);
+            std::string message = std::string("The records of ") + (name ? name : "") +
+                                  " could have been changed by another user: " + refusal;
+            return VRString(message.c_str());
+        }
+    }
+    return VRString();
 }

@@ -114,6 +114,9 @@ int Installer::install() {
         // user may have put a link where one was while this run waited.
         r = refuseUnderLock(checkDestinations());
     }
+    if (r == 0) {
+        r = refuseUnderLock(checkRecords());
+    }
     bool validated = r == 0;
     if (!validated) {
         setupLog(FATAL, "Setup", "Can't initialize installation!");

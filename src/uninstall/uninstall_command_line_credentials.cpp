@@ -1,11 +1,13 @@
 // The silent run's check of the administrator's credentials against the configuration directory.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "directory/ldap_session.h"
 #include "foundation/ascii.h"
-#include "foundation/connection_files.h"
 #include "foundation/library_memory.h"
 #include "installcore/answer_keys.h"
+#include "installcore/trusted_connection_files.h"
 #include "uninstall/uninstall_command_line.h"
 #include "uninstall/uninstall_session.h"
 
@@ -22,8 +24,12 @@ struct OwnedText {
 int checkSilentCredentials(Uninstaller& session, const SilentOptions& options) {
     OwnedText recordedUrl;
     OwnedText domain;
-    readConfigDirectoryInfo(session.serverRoot.data(), options.url.data() ? nullptr : &recordedUrl.text, nullptr,
-                            &domain.text);
+    std::vector<std::string> passedOver;
+    readTrustedConfigDirectoryInfo(session.serverRoot.data(), options.url.data() ? nullptr : &recordedUrl.text, nullptr,
+                                   &domain.text, &passedOver);
+    for (const std::string& line : passedOver) {
+        printf("WARNING: %s\n", line.c_str());
+    }
     const char* url = options.url.data() ? options.url.data() : recordedUrl.text;
     if (!url || !*url) {
         return OPTIONS_GO_ON;  // no configuration directory: the answers keep their defaults

@@ -10,8 +10,10 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/dialog_manager.h"
+#include "foundation/install_log.h"
 #include "installcore/answer_keys.h"
 #include "installcore/component_program_flags.h"
+#include "installcore/component_records_trust.h"
 #include "installcore/package_keys.h"
 #include "installcore/product.h"
 #include "installcore/server_root_lock.h"
@@ -141,6 +143,14 @@ void Uninstaller::removeComponent(Product* product) {
                                       [product](const auto& left) { return left.first == product; }),
                        entriesLeft_.end());
     DialogManager::endScreen();
+    if (std::string refusal = recordsOthersCouldChange(serverRoot.data(), *product); !refusal.empty()) {
+        printf("ERROR: The records of %s could have been changed by another user, so it is not removed: %s\n",
+               displayName(product), refusal.c_str());
+        setupLog(FATAL, "Uninstall", "The records of %s could have been changed by another user: %s",
+                 displayName(product), refusal.c_str());
+        product->failed = 1;
+        return;
+    }
     if (product->runPreUninstall(serverRoot.data(), tempAnswersPath.data()) != 0 && !continueAfterFailure(product)) {
         product->failed = 1;
         return;
