@@ -24,6 +24,13 @@ std::string copyMessage(const std::string& source, const std::string& destinatio
     return message ? message : "";
 }
 
+/// Root's 0600 "secret" in roots, and nobodys given to nobody.
+void makeRootsSecretAndNobodysDirectory(const TempDir& roots, const TempDir& nobodys) {
+    ASSERT_EQ(chown(nobodys.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
+    ASSERT_TRUE(writeFile(roots.file("secret"), "root's secret"));
+    ASSERT_EQ(chmod(roots.file("secret").c_str(), 0600), 0);
+}
+
 TEST(Copy, CopiesTheBytesWithTheModeUnderMask022) {
     TempDir dir;
     std::string bytes;
@@ -76,9 +83,7 @@ TEST(Copy, RefusesWithTheReason) {
 TEST(Copy, FollowsNoLinkOfAnotherUserAndWaitsOnNoFifo) {
     TempDir roots;
     TempDir nobodys;
-    ASSERT_EQ(chown(nobodys.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
-    ASSERT_TRUE(writeFile(roots.file("secret"), "root's secret"));
-    ASSERT_EQ(chmod(roots.file("secret").c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(makeRootsSecretAndNobodysDirectory(roots, nobodys));
     ASSERT_EQ(testsupport::runAsNobody("printf plain > \"$1/plain\" && mkfifo \"$1/fifo\" && "
                                        "ln -s \"$2/secret\" \"$1/link\" && ln -s \"$2\" \"$1/way\"",
                                        {nobodys.path(), roots.path()})
@@ -117,9 +122,7 @@ TEST(Copy, FollowsNoLinkOfAnotherUserAndWaitsOnNoFifo) {
 TEST(Copy, TakesTheOwnerOfItsSourceAndKeepsItsHoles) {
     TempDir roots;
     TempDir nobodys;
-    ASSERT_EQ(chown(nobodys.path().c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
-    ASSERT_TRUE(writeFile(roots.file("secret"), "root's secret"));
-    ASSERT_EQ(chmod(roots.file("secret").c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(makeRootsSecretAndNobodysDirectory(roots, nobodys));
     ASSERT_EQ(testsupport::runAsNobody("printf mine > \"$1/planted\"", {nobodys.path()}).exitCode, 0);
 
     EXPECT_EQ(copyMessage(roots.file("secret"), nobodys.file("planted"), 0600), "");
