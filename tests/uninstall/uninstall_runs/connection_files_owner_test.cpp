@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "foundation/file_handles.h"
 #include "installed_root.h"
-#include "stub_ldap_server.h"
+#include "servers_user.h"
+#include "support/child_process.h"
 #include "support/file_text.h"
 
 namespace connection_files_owner {
@@ -22,8 +27,8 @@ using testing::HasSubstr;
 using uninstalltest::InstalledRoot;
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
+using uninstalltest::kNobody;
+using uninstalltest::kNogroup;
 constexpr char kPassword[] = "the-administrators-password";
 
 /// Lets nobody reach the root's directories.
@@ -31,6 +36,68 @@ void letNobodyReach(const InstalledRoot& installed) {
     ASSERT_EQ(chmod(fs::path(installed.root()).parent_path().c_str(), 0711), 0);
     fs::create_directories(installed.file("shared/config"));
 }
+
+/// A directory of nobody's: the stub directory program run as nobody beside the root, answering
+/// binds and searches on a port of its own until passwords() ends it.
+class NobodysListener {
+public:
+    explicit NobodysListener(const InstalledRoot& installed) {
+        std::string program = installed.beside("stub_ldap_listener");
+        fs::copy_file(STUB_LDAP_LISTENER, program, fs::copy_options::overwrite_existing);
+        int in[2];
+        int out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+            return;
+        }
+        input_.reset(in[1]);
+        output_.reset(out[0]);
+        pid_ = testsupport::startCommand({"setpriv", "--reuid=" + std::to_string(kNobody),
+                                          "--regid=" + std::to_string(kNogroup), "--clear-groups", program},
+                                         in[0], out[1], STDERR_FILENO);
+        close(in[0]);
+        close(out[1]);
+        std::string line = readSome();
+        port_ = line.empty() ? 0 : std::stoi(line);
+    }
+    ~NobodysListener() { passwords(); }
+    NobodysListener(const NobodysListener&) = delete;
+    NobodysListener& operator=(const NobodysListener&) = delete;
+
+    /// The port, 0 when the program did not start.
+    int port() const { return port_; }
+    /// Ends the program and tells the password of every bind it was sent.
+    std::vector<std::string> passwords() {
+        std::vector<std::string> lines;
+        if (pid_ <= 0) {
+            return lines;
+        }
+        input_.reset();
+        std::string text;
+        for (std::string more; !(more = readSome()).empty();) {
+            text += more;
+        }
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+
+private:
+    /// What the program writes next, waiting 10 s at most; empty at its end.
+    std::string readSome() {
+        struct pollfd ready = {output_.get(), POLLIN, 0};
+        char buffer[4096];
+        ssize_t got = poll(&ready, 1, 10000) == 1 ? read(output_.get(), buffer, sizeof buffer) : 0;
+        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
+
+    UniqueFd input_;
+    UniqueFd output_;
+    int pid_ = -1;
+    int port_ = 0;
+};
 
 /// nobody writes ldap.conf naming the directory listening at port.
 void nobodyNamesItsDirectory(const InstalledRoot& installed, int port) {
@@ -85,14 +152,6 @@ std::string passedOver(const InstalledRoot& installed, const Case& c) {
     return "Connection file passed over as if missing: " + installed.file("shared/config/ldap.conf") + ": " + reason;
 }
 
-std::vector<std::string> passwordsThatArrived(const StubLdapServer& listener) {
-    std::vector<std::string> passwords;
-    for (const StubLdapServer::Bind& bind : listener.binds()) {
-        passwords.push_back(bind.password);
-    }
-    return passwords;
-}
-
 /// For each case: a root installed, the listener named there as the case plants it, and the run
 /// that start begins in the root. The run ends 0 and no password reaches the listener; check
 /// looks at the rest, given the line that names ldap.conf as passed over.
@@ -103,7 +162,9 @@ void runEachCase(const std::function<std::unique_ptr<setupprogram::SetupProcess>
         SCOPED_TRACE(c.name);
         InstalledRoot installed;
         ASSERT_EQ(installed.error(), "");
-        StubLdapServer listener(StubLdapServer::Searches::answeredEmpty);
+        ASSERT_NO_FATAL_FAILURE(letNobodyReach(installed));
+        NobodysListener listener(installed);
+        ASSERT_NE(listener.port(), 0);
         c.plant(installed, listener.port());
         if (testing::Test::HasFatalFailure()) {
             return;
@@ -113,7 +174,7 @@ void runEachCase(const std::function<std::unique_ptr<setupprogram::SetupProcess>
         ASSERT_TRUE(process->waitForExit()) << "the run waits on ldap.conf";
         setupprogram::RunResult run = process->finish();
         EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_EQ(passwordsThatArrived(listener), std::vector<std::string>());
+        EXPECT_EQ(listener.passwords(), std::vector<std::string>());
         check(installed, run, passedOver(installed, c));
     }
 }
