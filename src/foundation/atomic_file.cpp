@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-AtomicFile::AtomicFile(const std::string& path, mode_t mode, mode_t ceiling) {
+AtomicFile::AtomicFile(const std::string& path, mode_t mode, mode_t ceiling)
+    : AtomicFile(AT_FDCWD, path, mode, ceiling) {}
+
+AtomicFile::AtomicFile(int directory, const std::string& name, mode_t mode, mode_t ceiling) {
     struct stat existing;
-    if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
         ownership_ = ownershipOf(existing);
         mode = existing.st_mode;
     }
     ownership_.mode = mode & ceiling & 0777;
-    replacement_ = std::make_unique<FileReplacement>(AT_FDCWD, path);
+    replacement_ = std::make_unique<FileReplacement>(directory, name);
     int fd = replacement_->fd() < 0 ? -1 : fcntl(replacement_->fd(), F_DUPFD_CLOEXEC, 0);
     if (fd >= 0 && !(stream_ = fdopen(fd, "w"))) {
         close(fd);

@@ -20,6 +20,8 @@ public:
     /// mode: permission bits of a new file. ceiling: bits the result never
     /// goes beyond, whatever stood at the path (a private file asks for 0600).
     explicit AtomicFile(const std::string& path, mode_t mode = 0644, mode_t ceiling = 0777);
+    /// The same for the file name in an open directory (borrowed; it must outlive this).
+    AtomicFile(int directory, const std::string& name, mode_t mode = 0644, mode_t ceiling = 0777);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

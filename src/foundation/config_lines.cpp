@@ -31,11 +31,13 @@ Replacement* matchingReplacement(const char* line, std::vector<Replacement>& rep
     return nullptr;
 }
 
-/// The file's lines with the replacements made, or an error result.
-int rewrittenContent(std::vector<Replacement>& replacements, const char* path, std::string& content) {
+/// The file's lines with the replacements made, or an error result; reached: where it was read.
+int rewrittenContent(std::vector<Replacement>& replacements, const char* path, std::string& content,
+                     ReachedName& reached) {
     std::string existing;
-    if (int error = readRegularFileError(path, CONF_FILE_LIMIT, existing); error != 0 && error != ENOENT) {
-        return REPLACE_LINES_UNREADABLE;
+    int error = readRegularFileReached(path, CONF_FILE_LIMIT, existing, reached);
+    if ((error != 0 && error != ENOENT) || !reached.directory) {
+        return error == ENOENT ? REPLACE_LINES_UNWRITABLE : REPLACE_LINES_UNREADABLE;
     }
     std::string_view rest(existing);
     while (!rest.empty()) {
@@ -77,11 +79,13 @@ int replaceConfigLines(const char* const* prefixes, const char* const* newLines,
             replacements.push_back(Replacement{prefixes[i], newLines[i], false});
         }
         std::string content;
-        int result = rewrittenContent(replacements, path, content);
+        ReachedName reached;
+        int result = rewrittenContent(replacements, path, content, reached);
         if (result != REPLACE_LINES_DONE) {
             return result;
         }
-        AtomicFile file(path);
+        // Replaced in the directory the read reached, not reached by the path again.
+        AtomicFile file(reached.directory.get(), reached.name);
         if (!file.stream() || fwrite(content.data(), 1, content.size(), file.stream()) != content.size() ||
             file.commit() != 0) {
             return REPLACE_LINES_UNWRITABLE;

@@ -8,9 +8,8 @@
 #include "foundation/reached_directory.h"
 #include "foundation/reached_file.h"
 
-int readRegularFileError(const char* path, size_t limit, std::string& content) {
+int readRegularFileReached(const char* path, size_t limit, std::string& content, ReachedName& reached) {
     content.clear();
-    ReachedName reached;
     if (!path || !reachFile(path, reached)) {
         return path ? errno : ENOENT;
     }
@@ -24,6 +23,11 @@ int readRegularFileError(const char* path, size_t limit, std::string& content) {
     }
     // The file may grow while it is read.
     return readAtMost(file.get(), limit, content);
+}
+
+int readRegularFileError(const char* path, size_t limit, std::string& content) {
+    ReachedName reached;
+    return readRegularFileReached(path, limit, content, reached);
 }
 
 std::string readRegularFile(const char* path, size_t limit, std::string* content) {
