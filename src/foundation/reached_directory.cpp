@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -40,21 +41,42 @@ bool trustedLinkTarget(int directory, const std::string& name, std::string& targ
     return true;
 }
 
+/// Whether the open file has an access ACL beyond its mode bits; true when that cannot be told.
+bool hasAccessAcl(int fd) {
+    // An O_PATH descriptor takes no fgetxattr; its /proc name does.
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
+    return getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 || (errno != ENODATA && errno != ENOTSUP);
+}
+
 }  // namespace
 
 bool ownedByRootOrUs(uid_t owner) {
     return owner == 0 || owner == geteuid();
 }
 
-bool unsafeTransition(const struct stat& holder, const struct stat& entered) {
-    return !ownedByRootOrUs(holder.st_uid) && entered.st_uid != holder.st_uid;
+bool othersMayRenameEntries(const struct stat& holder, bool holderHasAcl) {
+    if (holder.st_mode & S_ISVTX) {
+        return false;
+    }
+    bool groupMayWrite = (holder.st_mode & S_IWGRP) && (holder.st_gid != 0 || holderHasAcl);
+    return groupMayWrite || (holder.st_mode & S_IWOTH);
+}
+
+bool unsafeTransition(const struct stat& holder, const struct stat& entered, bool holderHasAcl) {
+    if (!ownedByRootOrUs(holder.st_uid)) {
+        return entered.st_uid != holder.st_uid;
+    }
+    return othersMayRenameEntries(holder, holderHasAcl) && ownedByRootOrUs(entered.st_uid);
 }
 
 bool unsafeTransitionAt(int holder, int entered) {
     struct stat holderStatus;
     struct stat enteredStatus;
-    return fstat(holder, &holderStatus) != 0 || fstat(entered, &enteredStatus) != 0 ||
-           unsafeTransition(holderStatus, enteredStatus);
+    if (fstat(holder, &holderStatus) != 0 || fstat(entered, &enteredStatus) != 0) {
+        return true;
+    }
+    bool acl = holderStatus.st_gid == 0 && (holderStatus.st_mode & S_IWGRP) && hasAccessAcl(holder);
+    return unsafeTransition(holderStatus, enteredStatus, acl);
 }
 
 void pushComponents(const std::string& path, std::vector<std::string>& pending) {

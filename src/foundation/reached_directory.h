@@ -13,11 +13,18 @@
 /// Whether root or the running user owns it: only their links lead a walk on.
 bool ownedByRootOrUs(uid_t owner);
 
+/// Whether users other than root and the running user may rename the entries of the
+/// directory: its group or others may write it and it has no sticky bit. An ACL entry
+/// giving write shows in the group bits as the mask; root's own group counts only when
+/// the directory has an ACL (holderHasAcl), as no other user belongs to it.
+bool othersMayRenameEntries(const struct stat& holder, bool holderHasAcl);
+
 /// Whether a walk that passes from the directory holder into the directory entered has
 /// reached something another user could have moved there: holder's owner is neither root
-/// nor the running user, and does not own entered. That user may rename any entry of its
-/// own directory, another user's directories included.
-bool unsafeTransition(const struct stat& holder, const struct stat& entered);
+/// nor the running user, and does not own entered (that user may rename any entry of its
+/// own directory, another user's directories included); or others may rename holder's
+/// entries and entered is root's or the running user's.
+bool unsafeTransition(const struct stat& holder, const struct stat& entered, bool holderHasAcl);
 
 /// The same for two open directories; true, too, when either cannot be examined.
 bool unsafeTransitionAt(int holder, int entered);

@@ -56,9 +56,10 @@ const char* preinstallProgram() {
 }
 
 Workspace::Workspace() {
-    chmod(dir_.path().c_str(), 0777);
+    // Sticky, so that what one user puts there no other may move.
+    chmod(dir_.path().c_str(), 01777);
     mkdir(serverRoot().c_str(), 0777);
-    chmod(serverRoot().c_str(), 0777);
+    chmod(serverRoot().c_str(), 01777);
 }
 
 void Workspace::writeCache(const std::string& lines) const {
