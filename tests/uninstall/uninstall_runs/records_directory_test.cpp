@@ -62,7 +62,8 @@ std::string changeRecordsAsNobody(const InstalledRoot& installed, const std::vec
 
 /// Expects webcore's record to name the directory as its Destination.
 void expectDestination(const InstalledRoot& installed, const std::string& directory) {
-    EXPECT_THAT(testsupport::readFile(installed.file("setup/web/web.inf")), HasSubstr("Destination=   " + directory));
+    EXPECT_THAT(testsupport::readFile(installed.file("setup/web/web.inf")),
+                HasSubstr("Destination=   " + directory));
 }
 
 // nobody's setup/web, or root's with the description and file log given to nobody: uninstall
@@ -150,10 +151,12 @@ TEST(RecordsDirectory, AListAnotherUserCouldChangeIsRefused) {
         std::string list = installed.file("setup/setup.inf");
         ASSERT_EQ(chown(list.c_str(), c.owner, kNogroup), 0);
         ASSERT_EQ(chmod(list.c_str(), c.mode), 0);
-        changeRecordsAsNobody(installed, {"logs"},
-                              std::string(kCopyWebRecord) + (c.nobodyPoints ? " && " + std::string(kPointListAtCopy) : ""));
+        std::string pointing = c.nobodyPoints ? std::string(" && ") + kPointListAtCopy : "";
+        changeRecordsAsNobody(installed, {"logs"}, kCopyWebRecord + pointing);
         if (!c.nobodyPoints) {
-            ASSERT_EQ(testsupport::runCommand({"sh", "-c", kPointListAtCopy, "sh", installed.file("setup")}).exitCode, 0);
+            testsupport::ChildResult pointed =
+                testsupport::runCommand({"sh", "-c", kPointListAtCopy, "sh", installed.file("setup")});
+            ASSERT_EQ(pointed.exitCode, 0) << pointed.err;
         }
         ASSERT_THAT(testsupport::readFile(list), HasSubstr("../logs/web.inf"));
         ASSERT_THAT(testsupport::readFile(installed.file("logs/web.inf")), HasSubstr("site/data.db"));
