@@ -1,5 +1,7 @@
 // Whether the selection needs the configuration and user directories, the configuration
 // directory recorded in the server root, and whether the records to be rewritten are root's.
+#include <string>
+
 #include "foundation/library_memory.h"
 #include "installcore/component_records_trust.h"
 #include "installcore/package_keys.h"
@@ -77,6 +79,10 @@ int Installer::existingConfigDirectory(const char** url, const char** adminId, c
 }
 
 VRString Installer::checkRecords() {
+    if (std::string refusal = installedListOthersCouldChange(serverRoot.data()); !refusal.empty()) {
+        std::string message = "The list of installed components could have been changed by another user: " + refusal;
+        return VRString(message.c_str());
+    }
     for (int i = 0; i < flatList->count(); ++i) {
         Product* product = flatList->at(i);
         if (!isSelected(product)) {

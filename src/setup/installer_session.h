@@ -103,7 +103,8 @@ public:
     /// as written; makes the missing directories and keeps the resolved form in the answers.
     /// Made again under the server root's lock on the completed selection.
     VRString checkDestinations();
-    /// An error naming the first selected component whose records another user could have changed.
+    /// An error naming the list of installed components, or the first selected component, whose
+    /// records another user could have changed.
     VRString checkRecords();
     VRString checkOverwrite(ProductList* list);
     VRString checkDependencies(ProductList* list);

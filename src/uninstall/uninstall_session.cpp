@@ -1,6 +1,7 @@
 #include "uninstall/uninstall_session.h"
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 #include "foundation/ascii.h"
@@ -11,6 +12,7 @@
 #include "foundation/path_names.h"
 #include "installcore/answer_keys.h"
 #include "installcore/component_program_flags.h"
+#include "installcore/component_records_trust.h"
 #include "installcore/file_names.h"
 #include "installcore/package_keys.h"
 #include "installcore/selection_screen.h"
@@ -98,6 +100,11 @@ int Uninstaller::init() {
         return -1;
     }
     recordsLockFile_ = openServerRootLockFile(serverRoot.data());
+    if (std::string refusal = installedListOthersCouldChange(serverRoot.data()); !refusal.empty()) {
+        printf("ERROR: The list of installed components could have been changed by another user, so nothing is "
+               "removed: %s\n", refusal.c_str());
+        return -1;
+    }
     if (package()->loadPackage(serverRoot + "/" + SETUP_DIR, KELVORA_INF) != 0 || package()->childCount() == 0) {
         printf("ERROR: uninstallation database not found\n");
         return -1;
