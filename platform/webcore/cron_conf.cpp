@@ -182,6 +182,7 @@ int https_cron_conf_read(void) {
     https_cron_conf_free();
     const char* path = https_cron_conf_path();
     if (!path) {
+        errno = EINVAL;
         return -1;
     }
     // A C library reports running out of memory; it throws nothing.

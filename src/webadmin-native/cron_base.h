@@ -115,7 +115,7 @@ public:
     void printRestartCronMsg();
 
 private:
-    /// Whether the job name is one of wanted, a collection (whole name: with its task part).
+    /// Whether the collection part of the job name is wanted; with wholeName, the whole name.
     bool nameMatches(const char* name, const std::string& wanted, bool wholeName);
     https_cron_conf_list* matchingJobs(const char* collection, const char* taskPart);
     int nextNumberLoaded(const char* collection, const char* taskPart);
