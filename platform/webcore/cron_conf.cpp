@@ -2,6 +2,7 @@
 
 #include "webcore/text_file.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -181,19 +182,24 @@ int https_cron_conf_read(void) {
     https_cron_conf_free();
     const char* path = https_cron_conf_path();
     if (!path) {
+        errno = EINVAL;
         return -1;
     }
     // A C library reports running out of memory; it throws nothing.
+    int error = ENOMEM;
     try {
         std::string text;
         webcore::ReadResult result = webcore::readTextFile(path, CRON_CONF_LIMIT, text, &loadedFile);
-        if (result != webcore::ReadResult::Failed && parse(text)) {
+        if (result == webcore::ReadResult::Failed) {
+            error = errno;
+        } else if (parse(text)) {
             isLoaded = true;
             return 0;
         }
     } catch (const std::bad_alloc&) {
     }
     https_cron_conf_free();
+    errno = error;
     return -1;
 }
 
@@ -265,6 +271,7 @@ int https_cron_conf_write(void) {
         }
         return webcore::replaceTextFile(loadedFile, text) ? 0 : -1;
     } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return -1;
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/file_handles.h"
+#include "foundation/reached_directory.h"
 
 namespace {
 
@@ -148,6 +149,9 @@ void chownEntryAt(int parent, const char* name, const std::string& path, uid_t u
     struct stat status;
     UniqueFd entry = openEntry(parent, name, status);
     if (!entry.valid()) {
+        noteFailure(failure, path);
+    } else if (S_ISDIR(status.st_mode) && unsafeTransitionAt(parent, entry.get())) {
+        errno = EPERM;
         noteFailure(failure, path);
     } else if (S_ISDIR(status.st_mode) && descend) {
         chownTreeFrom(std::move(entry), status, path, uid, gid, failure);

@@ -14,7 +14,8 @@ struct TreeFailure {
 void noteFailure(TreeFailure& failure, const std::string& path);
 
 /// Gives name below the directory parent (named path in failures) to uid and
-/// gid; with descend, everything below it first when it is a directory. Links
+/// gid; with descend, everything below it first when it is a directory. A
+/// directory that another user could have moved there is refused (EPERM). Links
 /// are changed themselves, never followed, and a file with a second name is
 /// left alone. However deep the tree, the walk keeps a few handles open and
 /// its stack does not grow.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/file_handles.h"
+#include "foundation/reached_directory.h"
 #include "foundation/user_queries.h"
 #include "web-preinstall/install_messages.h"
 #include "web-preinstall/install_owner_walk.h"
@@ -20,7 +21,8 @@ constexpr char OWNER_PROBE[] = "trychown";
 
 /// The directory holding the last component of the path, reached from "/" (or
 /// the working directory for a relative path) one component at a time without
-/// going through a link; name is set to the last component ("." for "/").
+/// going through a link, and entering no directory that another user could have
+/// moved where it stands (EPERM); name is set to the last component ("." for "/").
 UniqueFd openParentNoLinks(const std::string& path, std::string& name) {
     if (path.empty()) {
         errno = ENOENT;
@@ -37,7 +39,13 @@ UniqueFd openParentNoLinks(const std::string& path, std::string& name) {
     name = components.empty() ? "." : components.back();
     UniqueFd directory(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (size_t i = 0; i + 1 < components.size() && directory.valid(); ++i) {
-        directory.reset(openat(directory.get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd next(openat(directory.get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Going up leads where the walk came from, or above where it began.
+        if (next.valid() && components[i] != ".." && unsafeTransitionAt(directory.get(), next.get())) {
+            next.reset();
+            errno = EPERM;
+        }
+        directory = std::move(next);
     }
     return directory;
 }

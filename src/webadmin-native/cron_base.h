@@ -23,7 +23,8 @@ enum CronResult {
 /// the collections of one server instance. One object belongs to one thread;
 /// every change is a read-modify-write of the whole configuration under the
 /// exclusive hold of cron_lock.h, so concurrent editors lose nothing. What the
-/// configuration functions return is not looked at: the library leaves it open.
+/// configuration functions return is not looked at (the library leaves it open),
+/// but removeCronEntries reports a read or write that failed.
 class CronBase {
 public:
     CronBase();
@@ -69,7 +70,9 @@ public:
                       const char* encoding, int recursive, int isNew);
     /// Deletes the job named collection + taskType; 0 or CRON_CONFIG_FAILED.
     int removeCronEntry(const char* collection, const char* taskType);
-    /// Deletes every job of the collection; 0 or CRON_CONFIG_FAILED.
+    /// Deletes every job of the collection; 0, or CRON_CONFIG_FAILED with the error
+    /// message saying why (the lock, or a configuration that could not be read or
+    /// written: "out of memory" when memory ran out).
     int removeCronEntries(const char* collection);
 
     /// out (CRON_DAYS_SIZE bytes) = the names of the days set in the mask, bit 0 Sunday.
@@ -112,6 +115,8 @@ public:
     void printRestartCronMsg();
 
 private:
+    /// Whether the collection part of the job name is wanted; with wholeName, the whole name.
+    bool nameMatches(const char* name, const std::string& wanted, bool wholeName);
     https_cron_conf_list* matchingJobs(const char* collection, const char* taskPart);
     int nextNumberLoaded(const char* collection, const char* taskPart);
     int refuse(int code, const std::string& message);

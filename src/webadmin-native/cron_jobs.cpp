@@ -3,6 +3,7 @@
 #include "webadmin-native/cron_base.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,16 @@ bool storedTaskType(const char* taskType, bool isNew) {
     return false;
 }
 
+/// Why the configuration could not be read or written (doing), as the calls write it.
+std::string configurationFailure(const char* doing, int error) {
+    if (error == ENOMEM) {
+        return "out of memory";
+    }
+    const char* path = https_cron_conf_path();
+    return std::string("cannot ") + doing + " the schedule configuration " + (path ? path : "(none)") + ": " +
+           strerror(error);
+}
+
 void freeNodes(https_cron_conf_list* list) {
     while (list) {
         https_cron_conf_list* next = list->next;
@@ -60,16 +71,19 @@ using JobList = std::unique_ptr<https_cron_conf_list, JobListFree>;
 
 }  // namespace
 
+bool CronBase::nameMatches(const char* name, const std::string& wanted, bool wholeName) {
+    // With a task part the whole name must be equal; without one, the
+    // collection part of the name.
+    size_t compared = wholeName ? strlen(name) : static_cast<size_t>(getTaskType(name) - name);
+    return compared == wanted.size() && strncmp(name, wanted.c_str(), compared) == 0;
+}
+
 https_cron_conf_list* CronBase::matchingJobs(const char* collection, const char* taskPart) {
     std::string wanted = std::string(collection ? collection : "") + (taskPart ? taskPart : "");
     https_cron_conf_list* first = nullptr;
     https_cron_conf_list** tail = &first;
     for (https_cron_conf_list* job = https_cron_conf_get_list(); job; job = job->next) {
-        const char* name = job->name;
-        // With a task part the whole name must be equal; without one, the
-        // collection part of the name.
-        size_t compared = taskPart ? strlen(name) : static_cast<size_t>(getTaskType(name) - name);
-        if (compared != wanted.size() || strncmp(name, wanted.c_str(), compared) != 0) {
+        if (!nameMatches(job->name, wanted, taskPart != nullptr)) {
             continue;
         }
         auto* node = static_cast<https_cron_conf_list*>(INTsystem_malloc(sizeof(https_cron_conf_list)));
@@ -168,18 +182,26 @@ int CronBase::removeCronEntries(const char* collection) {
     if (!hold.held()) {
         return refuse(CRON_CONFIG_FAILED, CONFIG_FAILED);
     }
-    JobList list(matchingJobs(collection, nullptr));
-    if (list) {
-        // The names belong to the loaded configuration, which each deletion
-        // changes: copy them first.
-        std::vector<std::string> names;
-        for (https_cron_conf_list* job = list.get(); job; job = job->next) {
+    if (int error = hold.readError()) {
+        return refuse(CRON_CONFIG_FAILED, configurationFailure("read", error));
+    }
+    // The names belong to the loaded configuration, which each deletion
+    // changes: copy them first.
+    std::string wanted(collection ? collection : "");
+    std::vector<std::string> names;
+    for (https_cron_conf_list* job = https_cron_conf_get_list(); job; job = job->next) {
+        if (nameMatches(job->name, wanted, false)) {
             names.emplace_back(job->name);
         }
-        for (const std::string& name : names) {
-            https_cron_conf_set(name.c_str(), nullptr);
-        }
-        https_cron_conf_write();
+    }
+    if (names.empty()) {
+        return CRON_OK;
+    }
+    for (const std::string& name : names) {
+        https_cron_conf_set(name.c_str(), nullptr);
+    }
+    if (https_cron_conf_write() != 0) {
+        return refuse(CRON_CONFIG_FAILED, configurationFailure("write", errno));
     }
     return CRON_OK;
 }

@@ -23,6 +23,7 @@ struct Holding {
     std::recursive_mutex thread;
     int holds = 0;
     bool forEditing = false;
+    int readError = 0;
     UniqueFd lock;
 };
 
@@ -131,8 +132,7 @@ bool hold(bool forEditing) {
             return false;
         }
     }
-    // What the read reports is not looked at: the library leaves it open.
-    https_cron_conf_read();
+    state.readError = https_cron_conf_read() == 0 ? 0 : errno;
     state.forEditing = forEditing;
     state.holds = 1;
     thread.release();
@@ -156,4 +156,8 @@ CronHold::~CronHold() {
     if (held_) {
         releaseCron();
     }
+}
+
+int CronHold::readError() const {
+    return holding().readError;
 }

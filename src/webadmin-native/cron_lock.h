@@ -26,6 +26,9 @@ public:
     CronHold& operator=(const CronHold&) = delete;
 
     bool held() const { return held_; }
+    /// While held: 0, or the error number of the configuration's read, which then
+    /// holds no jobs.
+    int readError() const;
     /// Leaves the hold to a later releaseCron.
     void keep() { held_ = false; }
 

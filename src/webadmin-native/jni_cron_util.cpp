@@ -1,4 +1,5 @@
 // Native methods of com.tarvik.web.admin.util.CronUtil.
+#include <cstdio>
 #include <jni.h>
 
 #include "webadmin-native/cron_base.h"
@@ -14,7 +15,9 @@ extern "C" JNIEXPORT void JNICALL Java_com_tarvik_web_admin_util_CronUtil_remove
         if (collectionText.get() && instanceText.get()) {
             CronBase cron;
             cron.setInstance(instanceText.get());
-            cron.removeCronEntries(collectionText.get());
+            if (cron.removeCronEntries(collectionText.get()) != CRON_OK) {
+                fprintf(stderr, "removeCronEntries: %s\n", cron.getCronErrMsg());
+            }
         }
     });
 }

@@ -115,6 +115,35 @@ TEST_F(OwnershipTest, ChownGoesThroughNoLinkedParentAndLeavesHardLinkedFiles) {
     EXPECT_EQ(ownerOf(dir.file("secret")), "0:0");
 }
 
+TEST_F(OwnershipTest, RootsDirectoryInOneNobodyMayRenameInIsRefused) {
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } holders[] = {
+        {"nobody's", NOBODY, NOGROUP, 0755},
+        {"root's of group nogroup, 2775", 0, NOGROUP, 02775},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        TempDir dir;
+        const std::string instance = dir.file("https-web1");
+        ASSERT_EQ(chown(dir.path().c_str(), holder.owner, holder.group), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), holder.mode), 0);
+        ASSERT_EQ(mkdir(instance.c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(instance + "/file", "x"));
+        const std::string refused = " (Operation not permitted)...";
+        EXPECT_EQ(text(chownDir("nobody", instance.c_str())), "Could not change ownership of " + instance + refused);
+        EXPECT_EQ(text(chownFile("nobody", instance.c_str())), "Could not change ownership of " + instance + refused);
+        EXPECT_EQ(text(chownFile("nobody", (instance + "/file").c_str())),
+                  "Could not change ownership of " + instance + "/file" + refused);
+        // Still root's (of the holder's group when that is set-group-ID).
+        EXPECT_EQ(ownerOf(instance).substr(0, 2), "0:");
+        EXPECT_EQ(ownerOf(instance + "/file").substr(0, 2), "0:");
+    }
+}
+
 TEST_F(OwnershipTest, ChownDirWalksATreeDeeperThanItsHandleLimit) {
     constexpr int levels = 2000;
     TempDir dir;

@@ -1,8 +1,11 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -251,12 +254,45 @@ TEST_F(CronJobs, AConfigurationThatCannotBeReadIsNeverOverwritten) {
         placeCron(cron);
         // What the configuration functions report decides nothing here.
         addReindexJob(cron);
-        cron.removeCronEntries("docs");
+        int code = cron.removeCronEntries("docs");
+        printf("%d %s", code, cron.getCronErrMsg());
         return 0;
     });
     EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "-8 cannot read the schedule configuration " + cronPath() + ": Permission denied");
     ASSERT_EQ(chmod(cronPath().c_str(), 0644), 0);
     EXPECT_EQ(cronText(), before);
+}
+
+TEST_F(CronJobs, AConfigurationThatMemoryCannotHoldIsNeverOverwritten) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address space to cap";
+#endif
+    std::string jobs;
+    for (int i = 1; i <= 40000; ++i) {
+        jobs += "Job: docsReindex_" + std::to_string(i) + "\nCommand: c\nUser: u\nTime: 01:00\nDays: Sun\n\n";
+    }
+    ASSERT_TRUE(testsupport::writeFile(cronPath(), jobs));
+    auto result = testsupport::runInChild([] {
+        // Room for the call, not for the configuration's 2 MB.
+        char statm[64] = {};
+        int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || read(fd, statm, sizeof statm - 1) <= 0) {
+            return 9;
+        }
+        struct rlimit room;
+        room.rlim_cur = room.rlim_max = strtoul(statm, nullptr, 10) * sysconf(_SC_PAGESIZE) + (size_t(1) << 20);
+        CronBase cron;
+        if (setrlimit(RLIMIT_AS, &room) != 0) {
+            return 9;
+        }
+        int code = cron.removeCronEntries("docs");
+        printf("%d %s", code, cron.getCronErrMsg());
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "-8 out of memory");
+    EXPECT_TRUE(cronText() == jobs);
 }
 
 TEST_F(CronJobs, ReadingNeedsNoWriteAccess) {

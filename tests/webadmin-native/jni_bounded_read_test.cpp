@@ -28,7 +28,7 @@ TEST_F(JniBoundedRead, ASparseTerabyteIsRefusedInBoundedMemory) {
          "LOCK DB ERROR : cannot read lock database " + db + ": File too large\n"
          "Could not get Lock Info for the url: /dav/a\n"
          "LOCK_DB_CLEAR, ERROR : cannot read lock database " + db + ": File too large\n"},
-        {cronPath(), "removeCronEntries\tdocs\tweb1\n", "=done\n", ""},
+        {cronPath(), "removeCronEntries\tdocs\tweb1\n", "=done\n", scheduleRefusal(cronPath(), "File too large")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);

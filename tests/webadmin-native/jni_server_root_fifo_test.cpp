@@ -8,6 +8,7 @@
 
 #include "cron_fixture.h"
 #include "jvm_driver.h"
+#include "servers_user_root.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST_F(JniServerRootFifo, AFifoWhereAFileBelongsIsRefusedWithoutWaiting) {
         std::string out;
         std::string err;
     } cases[] = {
-        {cronPath(), "removeCronEntries\tdocs\tweb1\n", "=done\n", ""},
+        {cronPath(), "removeCronEntries\tdocs\tweb1\n", "=done\n", scheduleRefusal(cronPath(), "Invalid argument")},
         {db, "getNativeLockInfo\t" + db + "\t/dav/a\n", "=null\n",
          "LOCK DB ERROR : cannot read lock database " + db + ": Invalid argument\n"
          "Could not get Lock Info for the url: /dav/a\n"},

@@ -37,7 +37,8 @@ typedef struct https_cron_conf_list {
 const char* https_cron_conf_path(void);
 /// Loads the configuration, replacing what was loaded. A missing file loads
 /// an empty one. 0, or -1 (nothing loaded) when WEBCORE_CRON_CONF is unset
-/// or the file cannot be read or is no regular file (a FIFO is not waited on).
+/// or the file cannot be read or is no regular file (a FIFO is not waited on),
+/// with errno set (ENOMEM when memory ran out).
 int https_cron_conf_read(void);
 /// The loaded jobs in file order, or NULL; owned by the configuration.
 https_cron_conf_list* https_cron_conf_get_list(void);
@@ -49,8 +50,8 @@ https_cron_conf_obj* https_cron_conf_create_obj(const char* name, const char* co
 /// record deletes the job. 0, or -1 for a NULL name.
 int https_cron_conf_set(const char* name, https_cron_conf_obj* record);
 /// Stores the loaded configuration, replacing the file as a whole. 0, or -1
-/// (file untouched) when it failed or no read succeeded since the last free:
-/// jobs that could not be read are never overwritten.
+/// (file untouched) when it failed, with errno set, or no read succeeded since the
+/// last free: jobs that could not be read are never overwritten.
 int https_cron_conf_write(void);
 /// Releases what was loaded.
 void https_cron_conf_free(void);
