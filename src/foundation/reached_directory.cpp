@@ -48,6 +48,11 @@ bool hasAccessAcl(int fd) {
     return getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 || (errno != ENODATA && errno != ENOTSUP);
 }
 
+/// Whether the ACL of the open directory matters to othersMayRenameEntries: only in root's group.
+bool holderAclCounts(int fd, const struct stat& status) {
+    return status.st_gid == 0 && (status.st_mode & S_IWGRP) && hasAccessAcl(fd);
+}
+
 }  // namespace
 
 bool ownedByRootOrUs(uid_t owner) {
@@ -60,6 +65,11 @@ bool othersMayRenameEntries(const struct stat& holder, bool holderHasAcl) {
     }
     bool groupMayWrite = (holder.st_mode & S_IWGRP) && (holder.st_gid != 0 || holderHasAcl);
     return groupMayWrite || (holder.st_mode & S_IWOTH);
+}
+
+bool othersMayRenameEntriesAt(int holder) {
+    struct stat status;
+    return fstat(holder, &status) != 0 || othersMayRenameEntries(status, holderAclCounts(holder, status));
 }
 
 bool unsafeTransition(const struct stat& holder, const struct stat& entered, bool holderHasAcl) {
@@ -75,8 +85,7 @@ bool unsafeTransitionAt(int holder, int entered) {
     if (fstat(holder, &holderStatus) != 0 || fstat(entered, &enteredStatus) != 0) {
         return true;
     }
-    bool acl = holderStatus.st_gid == 0 && (holderStatus.st_mode & S_IWGRP) && hasAccessAcl(holder);
-    return unsafeTransition(holderStatus, enteredStatus, acl);
+    return unsafeTransition(holderStatus, enteredStatus, holderAclCounts(holder, holderStatus));
 }
 
 void pushComponents(const std::string& path, std::vector<std::string>& pending) {

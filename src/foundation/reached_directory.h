@@ -19,6 +19,9 @@ bool ownedByRootOrUs(uid_t owner);
 /// the directory has an ACL (holderHasAcl), as no other user belongs to it.
 bool othersMayRenameEntries(const struct stat& holder, bool holderHasAcl);
 
+/// The same for an open directory; true, too, when it cannot be examined.
+bool othersMayRenameEntriesAt(int holder);
+
 /// Whether a walk that passes from the directory holder into the directory entered has
 /// reached something another user could have moved there: holder's owner is neither root
 /// nor the running user, and does not own entered (that user may rename any entry of its

@@ -17,7 +17,9 @@ namespace {
 
 /// Why nothing is written in the directory at where: another user could have moved it there.
 std::string movedThereRefusal(const std::string& where) {
-    return "refusing to write in " + where + ": it lies in another user's directory, where that user could have moved it";
+    return "refusing to write in " + where +
+           ": it lies in another user's directory, where that user could have moved it; give it to that user, or "
+           "remove it";
 }
 
 std::string hex(uint32_t value) {
@@ -426,8 +428,11 @@ void ArchiveExtractor::applyDirectoryAttributes() {
             report_.fail(kUnzipMemberError, movedThereRefusal(path));
             continue;
         }
+        // One whose entries others may rename keeps its permissions: taking their write away
+        // would let every later walk trust what they may have renamed there meanwhile.
         struct timespec times[2] = {{0, UTIME_OMIT}, directory.modified};
-        if (!fd || fchmod(fd.get(), directory.permissions) != 0 || futimens(fd.get(), times) != 0) {
+        if (!fd || (!othersMayRenameEntriesAt(fd.get()) && fchmod(fd.get(), directory.permissions) != 0) ||
+            futimens(fd.get(), times) != 0) {
             report_.warn("cannot set the permissions and time of " + path + "/: " + strerror(errno));
         }
     }

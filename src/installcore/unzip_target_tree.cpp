@@ -1,5 +1,6 @@
 #include "installcore/unzip_target_tree.h"
 
+#include "foundation/owned_directory.h"
 #include "foundation/reached_directory.h"
 #include "installcore/unzip_member_name.h"
 
@@ -11,6 +12,20 @@
 namespace {
 
 constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+/// Makes the missing directory name in the directory at (mode 0777 less the file-creation
+/// mask). In another user's directory it is made that user's, in the group of the directory
+/// at, so that a tree given to that user stays theirs all the way down. 0, or errno.
+int makeMissingDirectory(int at, const char* name) {
+    struct stat holder;
+    if (fstat(at, &holder) != 0) {
+        return errno;
+    }
+    if (!ownedByRootOrUs(holder.st_uid)) {
+        return makeDirectoryAs(at, name, 0777, holder.st_uid, holder.st_gid);
+    }
+    return mkdirat(at, name, 0777) == 0 ? 0 : errno;
+}
 
 void makeDirectories(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -44,9 +59,10 @@ TargetTree::Status TargetTree::enter(const std::vector<std::string>& components,
         const char* name = components[i].c_str();
         int fd = openat(at, name, kDirectoryFlags);
         if (fd < 0 && errno == ENOENT && making_ == Making::directories) {
-            if (mkdirat(at, name, 0777) != 0 && errno != EEXIST) {
-                return fail(Status::failed, components, i + 1, errno);
+            if (int error = makeMissingDirectory(at, name); error != 0 && error != EEXIST) {
+                return fail(Status::failed, components, i + 1, error);
             }
+            // Whatever stands at the name by now is judged below as any other.
             fd = openat(at, name, kDirectoryFlags);
         }
         if (fd < 0) {

@@ -34,7 +34,8 @@ public:
 
     /// Enters the directory made of the first `count` components, creating
     /// missing directories (mode 0777 less the file-creation mask) unless
-    /// nothing is to be made. On success
+    /// nothing is to be made; one made in another user's directory is that
+    /// user's from the start, in that directory's group. On success
     /// directoryFd() is that directory until the next call; otherwise
     /// failedPath() names the component that stopped the walk. The directory
     /// entered last is kept for the next walk: it is the parent of whatever

@@ -18,7 +18,8 @@ using unziptest::extract;
 
 namespace {
 
-constexpr char kMoved[] = "it lies in another user's directory, where that user could have moved it";
+constexpr char kMoved[] =
+    "it lies in another user's directory, where that user could have moved it; give it to that user, or remove it";
 
 mode_t modeOf(const std::string& path) {
     struct stat status = {};
@@ -26,14 +27,16 @@ mode_t modeOf(const std::string& path) {
     return status.st_mode & 07777;
 }
 
-/// Nobody's web/ in the target; nobody's web/samples unless samplesOwner says otherwise; root's
-/// 0700 web/secrets.
-void makeWeb(const TempDir& target, uid_t samplesOwner) {
+/// Nobody's web/ in the target; web/samples of samplesOwner's (none with withSamples false);
+/// root's 0700 web/secrets.
+void makeWeb(const TempDir& target, uid_t samplesOwner, bool withSamples = true) {
     ASSERT_EQ(chmod(target.path().c_str(), 0755), 0);
     ASSERT_EQ(mkdir(target.file("web").c_str(), 0755), 0);
     ASSERT_EQ(chown(target.file("web").c_str(), testsupport::NOBODY_UID, testsupport::NOGROUP_GID), 0);
-    ASSERT_EQ(mkdir(target.file("web/samples").c_str(), 0755), 0);
-    ASSERT_EQ(chown(target.file("web/samples").c_str(), samplesOwner, samplesOwner), 0);
+    if (withSamples) {
+        ASSERT_EQ(mkdir(target.file("web/samples").c_str(), 0755), 0);
+        ASSERT_EQ(chown(target.file("web/samples").c_str(), samplesOwner, samplesOwner), 0);
+    }
     ASSERT_EQ(mkdir(target.file("web/secrets").c_str(), 0700), 0);
 }
 
@@ -46,7 +49,8 @@ std::string samplesArchive(const TempDir& source) {
     return source.file("a.zip");
 }
 
-// Root's web/samples in nobody's web/: nothing is written there, and the run names it.
+// Root's web/samples in nobody's web/: nothing is written there, and the run names it and
+// says what to do.
 TEST(UnzipMovedDirectory, WritesNothingInRootsDirectoryInAnotherUsersOwn) {
     TempDir source, target;
     std::string archive = samplesArchive(source);
@@ -57,6 +61,21 @@ TEST(UnzipMovedDirectory, WritesNothingInRootsDirectoryInAnotherUsersOwn) {
     std::string refusal = "error:  refusing to write in " + target.file("web/samples") + ": " + kMoved + "\n";
     EXPECT_EQ(run.out, refusal + refusal);
     EXPECT_FALSE(testsupport::fileExists(target.file("web/samples/x")));
+}
+
+// A missing web/samples in nobody's web/ is made nobody's, in web/'s group, and written in.
+TEST(UnzipMovedDirectory, ADirectoryMadeInAnotherUsersIsThatUsers) {
+    TempDir source, target;
+    std::string archive = samplesArchive(source);
+    ASSERT_NO_FATAL_FAILURE(makeWeb(target, 0, false));
+
+    testsupport::ChildResult run = testsupport::runInChild([&] { return extract(archive, target.path(), nullptr); });
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    struct stat status = {};
+    ASSERT_EQ(lstat(target.file("web/samples").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, testsupport::NOBODY_UID);
+    EXPECT_EQ(status.st_gid, testsupport::NOGROUP_GID);
+    EXPECT_EQ(testsupport::readFile(target.file("web/samples/x")), "sample\n");
 }
 
 // Nobody's web/samples, extracted into; nobody then renames it away and root's 0700

@@ -19,13 +19,22 @@ namespace {
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
+using uninstalltest::addToArchive;
 using uninstalltest::giveToNobody;
 using uninstalltest::giveTreeToNobody;
 using uninstalltest::InstalledRoot;
 using uninstalltest::kAsNobody;
 using uninstalltest::kNobody;
+using uninstalltest::kNogroup;
 using uninstalltest::saveWebConf;
 namespace fs = std::filesystem;
+
+/// The owner and group of the file.
+std::pair<uid_t, gid_t> ownerOf(const std::string& path) {
+    struct stat status = {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return {status.st_uid, status.st_gid};
+}
 
 /// The files in the directory, by name, with their content.
 std::vector<std::pair<std::string, std::string>> filesIn(const std::string& directory) {
@@ -267,6 +276,43 @@ TEST(ServersUserDirectory, SetupRunsNoPostInstallProgramFoundThere) {
     EXPECT_THAT(testsupport::readFile(installed.file("setup/setup.log")),
                 HasSubstr("The program web/bin/post-webcore.sh is not run: a directory or link on its way can be "
                           "changed by users other than root and the running user"));
+}
+
+// web/ given to nobody all the way down by chownDir, as the administration library gives
+// it, or nobody's web/conf and web/docs below root's web/: an upgrade whose archive adds
+// web/docs/new/, then uninstall (the kept page keeps web/docs, and web/), then setup again.
+// Each run ends 0, and each directory made in nobody's directory is nobody's.
+TEST(ServersUserDirectory, ATreeGivenToNobodyTakesNewDirectories) {
+    const struct {
+        const char* name;
+        std::vector<std::string> given;
+        uid_t webOwner;
+    } cases[] = {
+        {"web/ nobody's all the way down", {"web"}, kNobody},
+        {"root's web/, nobody's web/conf and web/docs", {"web/conf", "web/docs"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledRoot installed;
+        ASSERT_EQ(installed.error(), "");
+        ASSERT_NO_FATAL_FAILURE(addToArchive(installed, "webdocs", "web/docs/new/page.html", "<p>new</p>\n"));
+        for (const std::string& directory : c.given) {
+            ASSERT_NO_FATAL_FAILURE(giveTreeToNobody(installed, directory));
+        }
+
+        setupprogram::RunResult upgrade = installed.startSetup()->finish();
+        EXPECT_EQ(upgrade.exitCode, 0) << upgrade.out;
+        EXPECT_EQ(ownerOf(installed.file("web/docs/new")), std::make_pair(kNobody, kNogroup));
+        // The archive's own "uninstall" took the program's place again.
+        fs::copy_file(UNINSTALL_PROGRAM, installed.program(), fs::copy_options::overwrite_existing);
+        testsupport::ChildResult removed = installed.uninstall({"-s", "-force"}, "y\n");
+        EXPECT_EQ(removed.exitCode, 0) << removed.out;
+        EXPECT_TRUE(fs::exists(installed.file("web/docs/keep.html")));
+        EXPECT_FALSE(fs::exists(installed.file("web/conf")));
+        setupprogram::RunResult again = installed.startSetup()->finish();
+        EXPECT_EQ(again.exitCode, 0) << again.out;
+        EXPECT_EQ(ownerOf(installed.file("web/conf")), std::make_pair(c.webOwner, c.webOwner));
+    }
 }
 
 }  // namespace
