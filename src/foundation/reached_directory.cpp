@@ -27,7 +27,8 @@ bool trustedLinkTarget(int directory, const std::string& name, std::string& targ
         errno = ENOTDIR;
         return false;
     }
-    if (!ownedByRootOrUs(link.st_uid) || !ownedByRootOrUs(holder.st_uid)) {
+    // Where others may rename entries, another of root's links may have been moved to this name.
+    if (!ownedByRootOrUs(link.st_uid) || !ownedByRootOrUs(holder.st_uid) || othersMayRenameEntriesAt(directory)) {
         errno = ELOOP;
         return false;
     }

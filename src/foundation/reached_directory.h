@@ -38,7 +38,8 @@ void pushComponents(const std::string& path, std::vector<std::string>& pending);
 /// The directory path leads to, open with O_PATH, reached from "/" (a relative path
 /// from the working directory) one component at a time without following a link
 /// that another user could have put there: a symbolic link is followed only when
-/// root or the running user owns both the link and the directory it stands in, and
+/// root or the running user owns both the link and the directory it stands in, and no
+/// other user may rename that directory's entries (othersMayRenameEntries), and
 /// no directory is entered that another user could have moved where it stands (an
 /// unsafe transition). "." and ".." are taken by their names. None, with errno set:
 /// ELOOP for a link not followed (or more than 40 followed), EPERM for an unsafe

@@ -75,3 +75,38 @@ TEST(ReachedDirectory, AWalkEntersNoDirectoryOfRootsFromOneAnotherUserMayRename)
         }
     }
 }
+
+// root's link to root's private directory, standing in root's directory: followed only where
+// no other user may rename it there from elsewhere.
+TEST(ReachedDirectory, RootsLinkIsFollowedOnlyWhereNoOtherUserMayRenameIt) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the cases need directories of other users";
+    }
+    const struct {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        const char* acl;
+        bool followed;
+    } cases[] = {
+        {"0755", 0, 0755, nullptr, true},
+        {"1777", 0, 01777, nullptr, true},
+        {"2775 of nogroup", NOGROUP_GID, 02775, nullptr, false},
+        {"0777", 0, 0777, nullptr, false},
+        {"0755 with nobody's ACL write", 0, 0755, "user:nobody:rwx", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempDir scratch;
+        std::string holder = scratch.file("holder");
+        ASSERT_TRUE(prepareDirectory(scratch.file("private"), 0, 0, 0700, nullptr));
+        ASSERT_TRUE(prepareDirectory(holder, 0, row.group, row.mode, row.acl));
+        ASSERT_EQ(symlink(scratch.file("private").c_str(), (holder + "/link").c_str()), 0);
+
+        errno = 0;
+        EXPECT_EQ(reachDirectory(holder + "/link").valid(), row.followed);
+        ReachedName reached;
+        ASSERT_TRUE(reachFile(holder + "/link", reached));
+        EXPECT_EQ(reached.name, row.followed ? "private" : "link");
+    }
+}
