@@ -2,7 +2,6 @@
 
 #include <new>
 
-// Room is only a hint: the list grows by pairs.
 NVPairs::NVPairs(int) {}
 
 NVPairs::~NVPairs() = default;
