@@ -1,16 +1,8 @@
 #include "adminserv/nvpairs.h"
 
-#include <cstring>
 #include <new>
 
-NVPairs::NVPairs(int size) {
-    try {
-        names_.reserve(size > 0 ? static_cast<size_t>(size) : 0);
-        values_.reserve(names_.capacity());
-    } catch (const std::exception&) {
-        // Room is only a hint; pairs still grow the list one by one.
-    }
-}
+NVPairs::NVPairs(int) {}
 
 NVPairs::~NVPairs() = default;
 
@@ -18,24 +10,19 @@ const char* NVPairs::findValue(const char* name) const {
     if (!name) {
         return nullptr;
     }
-    for (size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == name) {
-            return values_[i].c_str();
-        }
-    }
-    return nullptr;
+    auto first = firstOfName_.find(std::string_view(name));
+    return first == firstOfName_.end() ? nullptr : values_[first->second].c_str();
 }
 
 bool NVPairs::addPair(const char* name, const char* value) {
+    const size_t index = names_.size();
     try {
         names_.emplace_back(name ? name : "");
-        try {
-            values_.emplace_back(value ? value : "");
-        } catch (const std::bad_alloc&) {
-            names_.pop_back();
-            return false;
-        }
+        values_.emplace_back(value ? value : "");
+        firstOfName_.emplace(names_.back(), index);
     } catch (const std::bad_alloc&) {
+        names_.resize(index);
+        values_.resize(index);
         return false;
     }
     return true;

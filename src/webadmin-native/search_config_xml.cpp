@@ -191,7 +191,9 @@ DOM_Node findVSNode(const char* path, const std::string* text, const char* class
         return DOM_Node();
     }
     DOMNodeList* classes = loaded->document()->getElementsByTagName(xmlName("VSCLASS").c_str());
-    for (XMLSize_t i = 0; classes && i < classes->getLength(); ++i) {
+    // Each getLength() walks the whole document.
+    const XMLSize_t classCount = classes ? classes->getLength() : 0;
+    for (XMLSize_t i = 0; i < classCount; ++i) {
         auto* vsClass = static_cast<const DOMElement*>(classes->item(i));
         if (!hasId(vsClass, classId)) {
             continue;

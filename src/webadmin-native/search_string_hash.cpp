@@ -3,15 +3,14 @@
 #include <cstring>
 #include <new>
 
+#include "webadmin-native/keyed_text_hash.h"
+
 SimpleStringHash::SimpleStringHash(unsigned long capacity, unsigned long entriesPerBlock)
     : SimpleHashTemplateBase(capacity, entriesPerBlock) {}
 
 unsigned long SimpleStringHash::keyHash(const void* key) const {
-    unsigned long hash = 5381;
-    for (const unsigned char* c = static_cast<const unsigned char*>(key); *c; ++c) {
-        hash = hash * 33 + *c;
-    }
-    return hash;
+    // The servers' user writes the directories: keyed, its directories cannot all share a bucket.
+    return keyedTextHash(static_cast<const char*>(key));
 }
 
 int SimpleStringHash::keysEqual(const void* key, const void* storedKey) const {

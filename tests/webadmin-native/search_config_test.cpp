@@ -329,6 +329,37 @@ TEST(SearchCollections, ADocumentTakesBoundedMemory) {
     }
 }
 
+/// The instance name in servers/ under the directory: empty VSCLASS elements
+/// before the class of vs1, whose server has the collection docs and a web
+/// application for each path, its URI "/a" and the path's number.
+void writeSearchServer(const testsupport::TempDir& dir, const std::string& name, int emptyClasses,
+                       const std::vector<std::string>& paths) {
+    std::string text = "<SERVER>\n";
+    for (int i = 0; i < emptyClasses; ++i) {
+        text += "<VSCLASS/>\n";
+    }
+    text += "<VSCLASS id=\"vsclass1\"><VS id=\"vs1\"><SEARCH><SEARCHCOLLECTION name=\"docs\"/></SEARCH>\n";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        text += "<WEBAPP uri=\"/a" + std::to_string(i) + "\" path=\"" + paths[i] + "\"/>\n";
+    }
+    text += "</VS></VSCLASS></SERVER>\n";
+    mkdir(dir.file("servers").c_str(), 0755);
+    ASSERT_EQ(mkdir(dir.file("servers/" + name).c_str(), 0755), 0);
+    ASSERT_TRUE(testsupport::writeFile(dir.file("servers/" + name + "/server.xml"), text));
+    setenv("ADMSERV_SERVERS_DIR", dir.file("servers").c_str(), 1);
+    setenv("SERVER_NAMES", name.c_str(), 1);
+    setenv("CLASS_NAME", "vsclass1", 1);
+    setenv("VS_ID", "vs1", 1);
+}
+
+// A reader that walked the document again for each class would take about ten
+// minutes on these 1.4 MB, beyond the test runner's timeout.
+TEST(SearchCollections, AClassBehindManyOthersIsFoundInTimeOfTheFile) {
+    testsupport::TempDir dir;
+    writeSearchServer(dir, "many-classes", 128000, {});
+    EXPECT_EQ(collections(), std::vector<std::string>{"docs"});
+}
+
 TEST(VirtualServerNode, KeepsItsDocumentAlive) {
     selectServer("one-vs");
     DOM_Node vs = getVSNode();
@@ -369,6 +400,41 @@ TEST(DirectoryMapping, EnabledWebApplications) {
     SimpleStringHash none;
     grab_webapps_fromxml(&none);
     EXPECT_EQ(none.count(), 0u);
+}
+
+/// Counts the key comparisons of the table.
+class ComparisonCounter : public SimpleStringHash {
+public:
+    int keysEqual(const void* key, const void* storedKey) const override {
+        ++comparisons;
+        return SimpleStringHash::keysEqual(key, storedKey);
+    }
+
+    mutable unsigned long comparisons = 0;
+};
+
+TEST(DirectoryMapping, PathsChosenToCollideDoNotShareABucket) {
+    // "aB" and "b!" take h = 33 h + c alike: paths of as many blocks have one value.
+    std::vector<std::string> paths;
+    const int blocks = 12;
+    for (int n = 0; n < 1 << blocks; ++n) {
+        std::string path = "/";
+        for (int b = 0; b < blocks; ++b) {
+            path += (n >> b) & 1 ? "b!" : "aB";
+        }
+        paths.push_back(path);
+    }
+    paths.push_back(paths.front());
+    testsupport::TempDir dir;
+    writeSearchServer(dir, "colliding-paths", 0, paths);
+    setenv("ADMSERV_OBJ_CONF", testsupport::fixturePath("webadmin-native/obj-conf/absent.conf").c_str(), 1);
+    ComparisonCounter table;
+    get_dirmapping_for_vs(&table);
+    EXPECT_EQ(table.count(), paths.size() - 1);
+    EXPECT_STREQ(table.find(paths.front().c_str()), "/a0");
+    EXPECT_STREQ(table.find(paths[4095].c_str()), "/a4095");
+    // All in one chain, the inserts alone compare eight million times.
+    EXPECT_LT(table.comparisons, 4 * paths.size());
 }
 
 TEST(DirectoryMapping, NameTranslationsOfTheDefaultObject) {

@@ -1,12 +1,16 @@
 // A list of name/value pairs that keeps its own copies of the texts.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class NVPairs {
 public:
-    /// An empty list with room for size pairs; it grows when more are added.
+    /// An empty list; size, the pairs the caller expects, is only a hint.
     explicit NVPairs(int size);
     NVPairs(const NVPairs&) = delete;
     NVPairs& operator=(const NVPairs&) = delete;
@@ -22,6 +26,8 @@ public:
     const char* findName(int index) const;
 
 private:
-    std::vector<std::string> names_;
-    std::vector<std::string> values_;
+    std::deque<std::string> names_;  ///< a deque never moves what it holds
+    std::deque<std::string> values_;
+    /// The first pair of each name.
+    std::map<std::string_view, size_t, std::less<>> firstOfName_;
 };
