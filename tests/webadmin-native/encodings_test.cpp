@@ -2,13 +2,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "webadmin-native/encodings.h"
@@ -149,10 +147,9 @@ TEST_F(SupportedEncodings, AnEmptyFileGivesTheDefault) {
     EXPECT_EQ(supported(), Pairs{});
 }
 
-// Found one by one through the list, these names take the schedule page
-// minutes; through an index, far less than the 30 s the child is given.
-TEST_F(SupportedEncodings, AFileAtItsBoundIsWalkedInTimeOfItsSize) {
-    // Distinct names of three bytes, as many as the 1 MiB bound holds, then the second again.
+// A file at its bound of distinct names, then one again: listed in file order, the first value
+// of a name winning. (Its walk's time over the sizes is bench/module_files_bench's.)
+TEST_F(SupportedEncodings, AFileAtItsBoundIsListedInFileOrderWithTheFirstValueOfAName) {
     const int names = (1 << 18) - 4;
     auto nameOf = [](int i) {
         return std::string{char(0x80 + i / 16384), char(0x80 + i / 128 % 128), char(0x80 + i % 128)};
@@ -163,20 +160,17 @@ TEST_F(SupportedEncodings, AFileAtItsBoundIsWalkedInTimeOfItsSize) {
     }
     text += nameOf(1) + "=second\n";
     writeEncodingsFile(text);
-    testsupport::ChildResult walked = testsupport::runInChild([&] {
-        alarm(30);
-        std::unique_ptr<Encodings> encodings(get_supported_encodings());
-        int pairs = 0;
-        bool asInTheFile = true;
-        while (encodings->next()) {
-            // The first pair of the repeated name has no value, so the name shows for both.
-            const std::string name = pairs < names ? nameOf(pairs) : nameOf(1);
-            asInTheFile &= encodings->name == name && encodings->value == name;
-            ++pairs;
-        }
-        return pairs == names + 1 && asInTheFile ? 0 : 1;
-    });
-    EXPECT_EQ(walked.exitCode, 0) << "signal " << walked.signal;
+    std::unique_ptr<Encodings> encodings(get_supported_encodings());
+    int pairs = 0;
+    int differing = 0;
+    while (encodings->next()) {
+        // The first pair of the repeated name has no value, so the name shows for both.
+        const std::string name = pairs < names ? nameOf(pairs) : nameOf(1);
+        differing += encodings->name != name || encodings->value != name;
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, names + 1);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
