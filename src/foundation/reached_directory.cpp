@@ -15,6 +15,18 @@ constexpr int DIRECTORY_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 /// Links followed in one walk at most, as the kernel allows.
 constexpr int MOST_LINKS = 40;
 
+/// Whether the open file has an access ACL beyond its mode bits; true when that cannot be told.
+bool hasAccessAcl(int fd) {
+    // An O_PATH descriptor takes no fgetxattr; its /proc name does.
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
+    return getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 || (errno != ENODATA && errno != ENOTSUP);
+}
+
+/// Whether the ACL of the open directory matters to othersMayRenameEntries: only in root's group.
+bool holderAclCounts(int fd, const struct stat& status) {
+    return status.st_gid == 0 && (status.st_mode & S_IWGRP) && hasAccessAcl(fd);
+}
+
 /// The target of the link name in the directory when root or the running user
 /// put it there; false with errno set (ELOOP for another user's link).
 bool trustedLinkTarget(int directory, const std::string& name, std::string& target) {
@@ -28,7 +40,8 @@ bool trustedLinkTarget(int directory, const std::string& name, std::string& targ
         return false;
     }
     // Where others may rename entries, another of root's links may have been moved to this name.
-    if (!ownedByRootOrUs(link.st_uid) || !ownedByRootOrUs(holder.st_uid) || othersMayRenameEntriesAt(directory)) {
+    if (!ownedByRootOrUs(link.st_uid) || !ownedByRootOrUs(holder.st_uid) ||
+        othersMayRenameEntries(holder, holderAclCounts(directory, holder))) {
         errno = ELOOP;
         return false;
     }
@@ -40,18 +53,6 @@ bool trustedLinkTarget(int directory, const std::string& name, std::string& targ
     }
     target.assign(text, static_cast<size_t>(length));
     return true;
-}
-
-/// Whether the open file has an access ACL beyond its mode bits; true when that cannot be told.
-bool hasAccessAcl(int fd) {
-    // An O_PATH descriptor takes no fgetxattr; its /proc name does.
-    std::string name = "/proc/self/fd/" + std::to_string(fd);
-    return getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 || (errno != ENODATA && errno != ENOTSUP);
-}
-
-/// Whether the ACL of the open directory matters to othersMayRenameEntries: only in root's group.
-bool holderAclCounts(int fd, const struct stat& status) {
-    return status.st_gid == 0 && (status.st_mode & S_IWGRP) && hasAccessAcl(fd);
 }
 
 }  // namespace
